@@ -1,0 +1,35 @@
+// The DLL's object map and exports.
+#include "interfaces/class_ids.h"
+#include "module/resource_ids.h"
+#include "platform/com/object.h"
+#include "platform/com/server.h"
+
+namespace zd {
+namespace {
+
+HRESULT NotBuilt(IUnknown*, REFIID, void**) { return E_NOTIMPL; }
+
+// In the order of registration.
+constexpr ObjectMapEntry kObjectMap[] = {
+    {CLSID_ZDLiveAJA, NotBuilt, IDR_LIVE_AJA},   {CLSID_ZDRendererAJA, NotBuilt, IDR_RENDERER_AJA},
+    {CLSID_ZDLiveBMD, NotBuilt, IDR_LIVE_BMD},   {CLSID_ZDRendererBMD, NotBuilt, IDR_RENDERER_BMD},
+    {CLSID_ZDLiveBMDS, NotBuilt, IDR_LIVE_BMDS}, {CLSID_ZDLiveDS, NotBuilt, IDR_LIVE_DS},
+};
+
+class CZDDevice_IModule : public ComServer {
+ public:
+  CZDDevice_IModule()
+      : ComServer(kObjectMap,
+                  {.script = IDR_APPLICATION, .id = L"{5D28DE5B-98DE-4793-9EFA-D9E2A77E6DF3}"}) {}
+};
+
+CZDDevice_IModule theModule;
+
+}  // namespace
+}  // namespace zd
+
+COM_SERVER_EXPORTS(zd::theModule)
+
+STDAPI DllInstall(BOOL install, const wchar_t* commandLine) {
+  return zd::theModule.Install(install, commandLine);
+}
