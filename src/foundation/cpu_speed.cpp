@@ -4,8 +4,8 @@
 #include "interfaces/media_types.h"
 #include "platform/com/registry_key.h"
 
-#include <intrin.h>
 #include <mmsystem.h>
+#include <x86intrin.h>
 
 namespace zd {
 namespace {
