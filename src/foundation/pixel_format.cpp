@@ -86,6 +86,14 @@ int32_t RowBytes(FourCC code, int32_t width) {
   return bytes < 0 || bytes > INT32_MAX ? 0 : static_cast<int32_t>(bytes);
 }
 
+int32_t WidthFromRowBytes(FourCC code, int32_t rowBytes) {
+  if (code == kV210) return rowBytes / 128 * 48;
+  if (code == kR210) return rowBytes / 256 * 64;
+  if (IsPlanar(code)) return rowBytes;
+  const int bits = BitsPerPixel(code);
+  return bits == 0 ? 0 : static_cast<int32_t>(int64_t{rowBytes} * 8 / bits);
+}
+
 int32_t ImageFormatRowBytes(const ImageFormat& image) {
   if (!IsPackedImageFormat(image)) return 0;
   return RowBytes(image.fourcc, image.stride ? image.stride : image.width);

@@ -17,6 +17,8 @@ bool IsRGB(FourCC code);
 
 // The luma row of a planar format. 0 for an unknown code and for a row beyond 32 bits.
 int32_t RowBytes(FourCC code, int32_t width);
+// The pixels that such a row has room for. 0 for an unknown code.
+int32_t WidthFromRowBytes(FourCC code, int32_t rowBytes);
 
 struct ImageFormat {
   FourCC fourcc = 0;
