@@ -1,0 +1,51 @@
+// Fills the places in the SDK's interfaces that nobody calls.
+#pragma once
+
+#include "interfaces/sdk_core.h"
+
+namespace zd::core {
+
+#define ZD_RESERVED_SLOT(number) \
+  STDMETHODIMP Reserved##number() override { return E_NOTIMPL; }
+
+struct FrameInterfaces : IMFrame_I, IFrameBuffer {
+  ZD_RESERVED_SLOT(8)
+  ZD_RESERVED_SLOT(9)
+  ZD_RESERVED_SLOT(10)
+  ZD_RESERVED_SLOT(11)
+  ZD_RESERVED_SLOT(12)
+  ZD_RESERVED_SLOT(13)
+  ZD_RESERVED_SLOT(14)
+  ZD_RESERVED_SLOT(15)
+  ZD_RESERVED_SLOT(16)
+  ZD_RESERVED_SLOT(17)
+  ZD_RESERVED_SLOT(18)
+  ZD_RESERVED_SLOT(19)
+  ZD_RESERVED_SLOT(20)
+  ZD_RESERVED_SLOT(21)
+  ZD_RESERVED_SLOT(22)
+  ZD_RESERVED_SLOT(23)
+  ZD_RESERVED_SLOT(24)
+  ZD_RESERVED_SLOT(26)
+  ZD_RESERVED_SLOT(27)
+  ZD_RESERVED_SLOT(28)
+  ZD_RESERVED_SLOT(29)
+  ZD_RESERVED_SLOT(30)
+  ZD_RESERVED_SLOT(33)
+  ZD_RESERVED_SLOT(34)
+  ZD_RESERVED_SLOT(36)
+  ZD_RESERVED_SLOT(39)
+  ZD_RESERVED_SLOT(40)
+};
+
+struct ServiceInterfaces : ISdkService, ISdkBufferService, ISettingsStore {
+  ZD_RESERVED_SLOT(3)
+  ZD_RESERVED_SLOT(5)
+  ZD_RESERVED_SLOT(6)
+  ZD_RESERVED_SLOT(7)
+  ZD_RESERVED_SLOT(8)
+};
+
+#undef ZD_RESERVED_SLOT
+
+}  // namespace zd::core
