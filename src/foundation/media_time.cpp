@@ -64,6 +64,15 @@ bool IsValidAudioProps(const AudioProps& props) {
          props.rate >= kLowestSampleRate && std::ranges::count(kWidths, props.bits) != 0;
 }
 
+AudioProps MergeAudioProps(const AudioProps& requested, const AudioProps& source) {
+  if (!IsValidAudioProps(source)) return requested == AudioProps{} ? source : requested;
+  if (requested.channels < 0) return requested;
+  return {.channels = requested.channels != 0 ? requested.channels : source.channels,
+          .rate = requested.rate > 0 ? requested.rate : source.rate,
+          .bits = requested.bits != 0 ? requested.bits : source.bits,
+          .channelMask = requested.channelMask};
+}
+
 int32_t AudioBytesPerSample(const AudioProps& props) {
   return IsValidAudioProps(props) ? (std::abs(props.bits) + 7) / 8 : 0;
 }

@@ -22,6 +22,10 @@ double PropsFrameDuration(const VideoProps& props, DurationOf unit = DurationOf:
 
 bool IsValidAudioProps(const AudioProps& props);
 
+// The request with its unset channels, rate and bits taken from a valid source. A request that
+// disables the audio stays as it is.
+AudioProps MergeAudioProps(const AudioProps& requested, const AudioProps& source);
+
 // All 0 for props that are not valid. A block is one sample of every channel.
 int32_t AudioBytesPerSample(const AudioProps& props);
 int32_t AudioBlockBytes(const AudioProps& props);

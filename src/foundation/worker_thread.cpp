@@ -116,6 +116,13 @@ HRESULT WorkerThread::Stop(const StopOptions& options) {
   return LiveThread() == thread ? kErrorTimeout : S_OK;
 }
 
+void WorkerThread::Detach() {
+  std::scoped_lock lock(lock_);
+  thread_.reset();
+  threadId_ = 0;
+  run_ = false;
+}
+
 WorkerThread::State WorkerThread::GetState() {
   std::scoped_lock lock(lock_);
   if (!LiveThread()) return State::Idle;

@@ -39,6 +39,9 @@ class WorkerThread {
   // does when it stops itself).
   HRESULT Stop(const StopOptions& options = {});
 
+  // Lets go of a thread that was told to stop and keeps alive whatever it still uses.
+  void Detach();
+
   State GetState();
   bool IsCurrentThread() const { return threadId_ == GetCurrentThreadId(); }
 
