@@ -4,6 +4,7 @@
 #include "platform/imaging/interpolation.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

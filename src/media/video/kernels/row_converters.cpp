@@ -2,6 +2,7 @@
 
 #include "foundation/fast_copy.h"
 #include "media/video/kernels/hdyc.h"
+#include "media/video/kernels/r210.h"
 #include "media/video/kernels/v210.h"
 #include "platform/imaging/convert.h"
 
@@ -15,24 +16,32 @@ using namespace imaging;
 using enum Packing;
 
 // The rows and columns of the table.
-enum Format { Rgb32, Rgb24, Uyvy601, Hdyc, Yuy2601, V210, kFormatCount };
+enum Format {
+  kRgb32Index,
+  kRgb24Index,
+  kUyvyIndex,
+  kHdycIndex,
+  kYuy2Index,
+  kV210Index,
+  kFormatCount
+};
 
 std::optional<Format> FormatOf(FourCC code) {
   switch (code) {
     case kRGB32:
-    case kARGB32: return Rgb32;
-    case kRGB24: return Rgb24;
-    case kUYVY: return Uyvy601;
-    case kHDYC: return Hdyc;
-    case kYUY2: return Yuy2601;
-    case kV210: return V210;
+    case kARGB32: return kRgb32Index;
+    case kRGB24: return kRgb24Index;
+    case kUYVY: return kUyvyIndex;
+    case kHDYC: return kHdycIndex;
+    case kYUY2: return kYuy2Index;
+    case kV210: return kV210Index;
     default: return std::nullopt;
   }
 }
 
 constexpr int64_t BytesOf(Format format, int pixels) {
-  if (format == V210) return V210GroupBytes(pixels);
-  return int64_t{pixels} * (format == Rgb32 ? 4 : format == Rgb24 ? 3 : 2);
+  if (format == kV210Index) return V210GroupBytes(pixels);
+  return int64_t{pixels} * (format == kRgb32Index ? 4 : format == kRgb24Index ? 3 : 2);
 }
 
 Status CopyRows(ConstPlane source, Plane target, Size size, int pixelBytes) {
@@ -58,7 +67,7 @@ Status Composite(ConstPlane source, Plane target, Size size) {
   RETURN_IF_BAD_STATUS(Check(source, BytesOf(kFrom, size.width), size.height));
   RETURN_IF_BAD_STATUS(Check(target, BytesOf(kTo, size.width), size.height));
 
-  alignas(32) uint8_t scratch[BytesOf(Rgb32, 2 * kRunPixels)];
+  alignas(32) uint8_t scratch[BytesOf(kRgb32Index, 2 * kRunPixels)];
   const Plane between = {scratch, sizeof scratch};
   for (int y = 0; y < size.height; ++y) {
     for (int x = 0; x < size.width;) {
@@ -74,14 +83,17 @@ Status Composite(ConstPlane source, Plane target, Size size) {
 
 constexpr RowConverter Rgb24ToUyvy = Primitive<Bgr, Uyvy>;
 constexpr RowConverter UyvyToRgb24 = Primitive<Uyvy, Bgr>;
-constexpr RowConverter Rgb24ToHdyc = Composite<Rgb24, Primitive<Bgr, Bgra>, Rgb32ToHdyc, Hdyc>;
-constexpr RowConverter HdycToRgb24 = Composite<Hdyc, HdycToRgb32, Primitive<Bgra, Bgr>, Rgb24>;
-constexpr RowConverter V210ToRgb24 = Composite<V210, V210ToUyvy, UyvyToRgb24, Rgb24>;
-constexpr RowConverter V210ToRgb32 = Composite<V210, V210ToUyvy, Primitive<Uyvy, Bgra>, Rgb32>;
+constexpr RowConverter Rgb24ToHdyc =
+    Composite<kRgb24Index, Primitive<Bgr, Bgra>, Rgb32ToHdyc, kHdycIndex>;
+constexpr RowConverter HdycToRgb24 =
+    Composite<kHdycIndex, HdycToRgb32, Primitive<Bgra, Bgr>, kRgb24Index>;
+constexpr RowConverter V210ToRgb24 = Composite<kV210Index, V210ToUyvy, UyvyToRgb24, kRgb24Index>;
+constexpr RowConverter V210ToRgb32 =
+    Composite<kV210Index, V210ToUyvy, Primitive<Uyvy, Bgra>, kRgb32Index>;
 
 // clang-format off
 constexpr RowConverter kPixelConverterTable[kFormatCount][kFormatCount] = {
-    // To RGB32            RGB24                 UYVY                   HDYC                   YUY2                   v210
+    // To RGB32             RGB24                 UYVY                   HDYC                   YUY2                   v210
     {CopyRows32,            Primitive<Bgra, Bgr>, Primitive<Bgra, Uyvy>, Rgb32ToHdyc,           Primitive<Bgra, Yuy2>, ConvertNotSupported},
     {Primitive<Bgr, Bgra>,  CopyRows24,           Rgb24ToUyvy,           Rgb24ToHdyc,           Primitive<Bgr, Yuy2>,  ConvertNotSupported},
     {Primitive<Uyvy, Bgra>, UyvyToRgb24,          CopyRows16,            CopyRows16,            Primitive<Uyvy, Yuy2>, PackBytesToV210},
@@ -97,6 +109,17 @@ RowConverter FindPixelConverter(FourCC source, FourCC target) {
   const std::optional<Format> from = FormatOf(source);
   const std::optional<Format> to = FormatOf(target);
   return from && to ? kPixelConverterTable[*from][*to] : nullptr;
+}
+
+RowConverter FindR210Converter(FourCC target) {
+  // Its pixels are as large as RGB32's.
+  switch (target) {
+    case kRGB32:
+    case kARGB32: return R210ToRgb32;
+    case kUYVY: return Composite<kRgb32Index, R210ToRgb32, Primitive<Bgra, Uyvy>, kUyvyIndex>;
+    case kHDYC: return Composite<kRgb32Index, R210ToRgb32, Rgb32ToHdyc, kHdycIndex>;
+    default: return nullptr;
+  }
 }
 
 void RowCopy(ConstPlane source, Plane target, Size size) {

@@ -15,6 +15,9 @@ using RowConverter = imaging::Status (*)(imaging::ConstPlane source, imaging::Pl
 // and from RGB is BT.709. The converter from RGB to v210 answers NotSupported.
 RowConverter FindPixelConverter(FourCC source, FourCC target);
 
+// r210 is outside that table. It converts to RGB32, ARGB32, UYVY and HDYC; null for the rest.
+RowConverter FindR210Converter(FourCC target);
+
 // Copies rows of size.width bytes past the cache. Copies nothing when a step is shorter than that.
 void RowCopy(imaging::ConstPlane source, imaging::Plane target, imaging::Size size);
 
