@@ -104,10 +104,11 @@ HRESULT WorkerThread::Stop(const StopOptions& options) {
   RETURN_HR_IF(kErrorTimeout, IsCurrentThread());
 
   const HANDLE handle = thread->Get();
-  const DWORD waited =
-      options.pumpMessages
-          ? WaitWithMessagePump({&handle, 1}, WaitFor::Any, options.milliseconds, OnQuit::Return)
-          : WaitForSingleObject(handle, options.milliseconds);
+  // A caller who allows termination counts on the thread being gone, so a quit cannot end its wait.
+  const OnQuit onQuit = options.terminate ? OnQuit::KeepWaiting : OnQuit::Return;
+  const DWORD waited = options.pumpMessages ? WaitWithMessagePump({&handle, 1}, WaitFor::Any,
+                                                                  options.milliseconds, onQuit)
+                                            : WaitForSingleObject(handle, options.milliseconds);
   if (waited == WAIT_TIMEOUT && options.terminate && TerminateThread(handle, kTerminatedExitCode)) {
     WaitForSingleObject(handle, INFINITE);
   }

@@ -17,8 +17,8 @@ namespace zd {
 
 struct StopOptions {
   DWORD milliseconds = INFINITE;
-  bool terminate = false;  // After a real time-out.
-  bool pumpMessages = false;
+  bool terminate = false;     // After a real time-out.
+  bool pumpMessages = false;  // A WM_QUIT then ends the wait, unless `terminate` is set.
 };
 
 class WorkerThread {

@@ -1,0 +1,48 @@
+// What it costs to move a 1080p picture and to get a frame for it.
+#include "bench/support/bench.h"
+#include "foundation/fast_copy.h"
+#include "foundation/safe_copy.h"
+#include "foundation/sdk_frame.h"
+#include "platform/com/apartment.h"
+#include "tests/support/sdk_core.h"
+
+namespace zd::bench {
+namespace {
+
+constexpr size_t kPictureBytes = size_t{1920} * 1080 * 2;
+
+void AgainstMemcpy(const std::string& what, const Work& work, double bar) {
+  AtMost("foundation: " + what + ", 1080p, over memcpy", Ratio(work, Memcpy(kPictureBytes)), bar);
+}
+
+void MeasureCopies() {
+  const std::vector<uint8_t> source(kPictureBytes, 1);
+  std::vector<uint8_t> target(kPictureBytes);
+  AgainstMemcpy(
+      "fast copy", [&] { FastCopyAligned(target.data(), source.data(), kPictureBytes); }, 1.2);
+  AgainstMemcpy(
+      "guarded copy", [&] { SafeCopy(target.data(), source.data(), kPictureBytes); }, 1.2);
+}
+
+void MeasureFrames() {
+  const test::SdkCore core;
+  const auto createAndRelease = [] {
+    ComPtr<IFrameBuffer> frame;
+    ThrowIfFailed(CreateFrameBuffer(kPictureBytes, frame));
+  };
+  createAndRelease();
+  const int64_t blocksBefore = core.Counts().pictureBlocksAllocated;
+  AgainstMemcpy("frame created and released", createAndRelease, 0.05);
+  AtMost("foundation: picture blocks allocated meanwhile",
+         static_cast<double>(core.Counts().pictureBlocksAllocated - blocksBefore), 0);
+}
+
+}  // namespace
+}  // namespace zd::bench
+
+int main() {
+  const zd::ComApartment apartment;
+  zd::bench::MeasureCopies();
+  zd::bench::MeasureFrames();
+  return zd::bench::ExitCode();
+}
