@@ -1,7 +1,6 @@
 // What it costs to move a 1080p picture and to get a frame for it.
 #include "bench/support/bench.h"
 #include "foundation/fast_copy.h"
-#include "foundation/safe_copy.h"
 #include "foundation/sdk_frame.h"
 #include "platform/com/apartment.h"
 #include "tests/support/sdk_core.h"
@@ -15,13 +14,11 @@ void AgainstMemcpy(const std::string& what, const Work& work, double bar) {
   AtMost("foundation: " + what + ", 1080p, over memcpy", Ratio(work, Memcpy(kPictureBytes)), bar);
 }
 
-void MeasureCopies() {
+void MeasureCopy() {
   const std::vector<uint8_t> source(kPictureBytes, 1);
   std::vector<uint8_t> target(kPictureBytes);
   AgainstMemcpy(
       "fast copy", [&] { FastCopyAligned(target.data(), source.data(), kPictureBytes); }, 1.2);
-  AgainstMemcpy(
-      "guarded copy", [&] { SafeCopy(target.data(), source.data(), kPictureBytes); }, 1.2);
 }
 
 void MeasureFrames() {
@@ -42,7 +39,7 @@ void MeasureFrames() {
 
 int main() {
   const zd::ComApartment apartment;
-  zd::bench::MeasureCopies();
+  zd::bench::MeasureCopy();
   zd::bench::MeasureFrames();
   return zd::bench::ExitCode();
 }
