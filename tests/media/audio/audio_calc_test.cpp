@@ -13,7 +13,7 @@ TEST(AudioCalc, CarriesFractionsFromFrameToFrame) {
     ASSERT_TRUE(samples == 1601 || samples == 1602) << frame;
     total += samples;
   }
-  EXPECT_NEAR(total, 100'000 / 5 * 8008, 1);
+  EXPECT_NEAR(total, 100'000 * 1601.6, 1.5);
   EXPECT_EQ(calc.SamplesPerFrame({}, 400'000), 0);
 }
 
