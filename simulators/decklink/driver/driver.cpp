@@ -1,0 +1,90 @@
+// The simulated driver's DLL: its cards, the iterator over them, and the control object.
+#include "platform/com/server.h"
+#include "simulators/decklink/driver/card.h"
+
+namespace zd::sim {
+namespace {
+
+constexpr int kDefaultCards = 2;
+
+// One for the process, and never destroyed: a driver's threads run until the process ends.
+class Rack {
+ public:
+  static Rack& Instance() {
+    static Rack& rack = *new Rack();
+    return rack;
+  }
+
+  CallLog log;
+
+  void Install(const std::vector<CardSpec>& specs, Pace pace) {
+    std::scoped_lock lock(lock_);
+    installed_.clear();
+    for (const CardSpec& spec : specs) {
+      installed_.push_back(all_.emplace_back(MakeObject<SimulatedCard>(spec, pace)).Get());
+    }
+  }
+
+  std::vector<SimulatedCard*> Cards() const {
+    std::shared_lock lock(lock_);
+    return installed_;
+  }
+
+ private:
+  Rack() {
+    std::vector<CardSpec> specs(kDefaultCards);
+    for (int i = 0; i < kDefaultCards; ++i) specs[i].attributes[CardSpec::PersistentId] += i;
+    Install(specs, Pace::RealTime);
+  }
+
+  mutable SlimLock lock_;
+  std::vector<ComPtr<SimulatedCard>> all_;
+  std::vector<SimulatedCard*> installed_;
+};
+
+class Iterator : public ComObjectRoot, public IDeckLinkIterator {
+ public:
+  using Interfaces = InterfaceMap<IDeckLinkIterator>;
+
+  HRESULT FinalConstruct() { return Rack::Instance().log.Record("Iterator.Create"); }
+
+  HRESULT Next(IDeckLink** card) override {
+    RETURN_IF_FAILED(Answer(card, nullptr));
+    SIMULATED_CALL(Rack::Instance().log, "Iterator.Next");
+    return next_ < cards_.size() ? ComPtr(cards_[next_++]).CopyTo(card) : S_FALSE;
+  }
+
+ private:
+  const std::vector<SimulatedCard*> cards_ = Rack::Instance().Cards();
+  size_t next_ = 0;
+};
+
+class Controller : public ComObjectRoot, public IDeckLinkSimulator {
+ public:
+  using Interfaces = InterfaceMap<IDeckLinkSimulator, FreeThreadedMarshaler>;
+
+  void Install(const std::vector<CardSpec>& cards, Pace pace) override {
+    rack_.Install(cards, pace);
+  }
+  CardControl& Card(size_t index) override { return At(index); }
+  void Connect(size_t output, size_t input) override { At(output).Connect(&At(input)); }
+  void Disconnect(size_t output) override { At(output).Connect(nullptr); }
+  CallLog& Log() override { return rack_.log; }
+
+ private:
+  SimulatedCard& At(size_t index) const { return *rack_.Cards().at(index); }
+
+  Rack& rack_ = Rack::Instance();
+};
+
+constexpr ObjectMapEntry kObjectMap[] = {
+    {decklink::kIteratorClass, CreateInstance<Iterator>},
+    {kDeckLinkSimulatorClass, CreateInstance<Controller>},
+};
+
+ComServer theServer(kObjectMap);
+
+}  // namespace
+}  // namespace zd::sim
+
+COM_SERVER_EXPORTS(zd::sim::theServer)
