@@ -5,19 +5,19 @@
 #include "platform/decklink/codes.h"
 
 DECKLINK_OWN_INTERFACE(IDeckLink, IUnknown, 6) {
-  virtual HRESULT GetModelName(BSTR * name) = 0;
-  virtual HRESULT GetDisplayName(BSTR * name) = 0;
+  virtual HRESULT GetModelName(BSTR* name) = 0;
+  virtual HRESULT GetDisplayName(BSTR* name) = 0;
 };
 
 DECKLINK_INTERFACE(IDeckLinkIterator, IUnknown, 0x50FB36CD, 0x3063, 0x4B73, 0xBD, 0xBB, 0x95, 0x80,
                    0x87, 0xF2, 0xD8, 0xBA) {
   // S_FALSE and null after the last card.
-  virtual HRESULT Next(IDeckLink * *card) = 0;
+  virtual HRESULT Next(IDeckLink** card) = 0;
 };
 
 DECKLINK_INTERFACE(IDeckLinkAttributes, IUnknown, 0xABC11843, 0xD966, 0x44CB, 0x96, 0xE2, 0xA1,
                    0xCB, 0x5D, 0x31, 0x35, 0xC4) {
-  virtual HRESULT GetFlag(zd::decklink::Attribute attribute, BOOL * value) = 0;
+  virtual HRESULT GetFlag(zd::decklink::Attribute attribute, BOOL* value) = 0;
   virtual HRESULT GetInt(zd::decklink::Attribute attribute, int64_t* value) = 0;
 };
 
@@ -28,7 +28,7 @@ DECKLINK_INTERFACE(IDeckLinkStatus, IUnknown, 0x5F558200, 0x4028, 0x49BC, 0xBE, 
 
 DECKLINK_INTERFACE(IDeckLinkConfiguration, IUnknown, 0xCB71734A, 0xFE37, 0x4E8D, 0x8E, 0x13, 0x80,
                    0x21, 0x33, 0xA1, 0xC3, 0xF2) {
-  virtual HRESULT GetFlag(zd::decklink::Setting setting, BOOL * value) = 0;
+  virtual HRESULT GetFlag(zd::decklink::Setting setting, BOOL* value) = 0;
   virtual HRESULT SetFlag(zd::decklink::Setting setting, BOOL value) = 0;
   virtual HRESULT SetInt(zd::decklink::Setting setting, int64_t value) = 0;
   virtual HRESULT WriteConfigurationToPreferences() = 0;

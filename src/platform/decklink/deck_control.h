@@ -65,28 +65,28 @@ DECKLINK_INTERFACE(IDeckLinkDeckControl, IUnknown, 0x8E1C3ACE, 0x19C7, 0x4E00, 0
   using Error = zd::decklink::DeckError;
 
   // The driver holds a reference until it is given null.
-  virtual HRESULT SetCallback(IDeckLinkDeckControlStatusCallback * callback) = 0;
+  virtual HRESULT SetCallback(IDeckLinkDeckControlStatusCallback* callback) = 0;
   virtual HRESULT Open(int64_t scale, int64_t frameDuration, BOOL dropFrame, Error* error) = 0;
   virtual HRESULT Close(BOOL standby) = 0;
-  virtual HRESULT GetCurrentState(zd::decklink::DeckMode * mode, zd::decklink::DeckState * state,
+  virtual HRESULT GetCurrentState(zd::decklink::DeckMode* mode, zd::decklink::DeckState* state,
                                   uint32_t* flags) = 0;
   virtual HRESULT SetStandby(BOOL standby) = 0;
   // The size that comes back may exceed the capacity.
   virtual HRESULT SendCommand(const uint8_t* command, uint32_t commandSize, uint8_t* reply,
                               uint32_t* replySize, uint32_t capacity, Error* error) = 0;
 
-  virtual HRESULT Play(Error * error) = 0;
-  virtual HRESULT Stop(Error * error) = 0;
-  virtual HRESULT TogglePlayStop(Error * error) = 0;
-  virtual HRESULT Eject(Error * error) = 0;
+  virtual HRESULT Play(Error* error) = 0;
+  virtual HRESULT Stop(Error* error) = 0;
+  virtual HRESULT TogglePlayStop(Error* error) = 0;
+  virtual HRESULT Eject(Error* error) = 0;
   virtual HRESULT GoToTimecode(uint32_t timecode, Error* error) = 0;
-  virtual HRESULT FastForward(BOOL viewTape, Error * error) = 0;
-  virtual HRESULT Rewind(BOOL viewTape, Error * error) = 0;
-  virtual HRESULT StepForward(Error * error) = 0;
-  virtual HRESULT StepBack(Error * error) = 0;
+  virtual HRESULT FastForward(BOOL viewTape, Error* error) = 0;
+  virtual HRESULT Rewind(BOOL viewTape, Error* error) = 0;
+  virtual HRESULT StepForward(Error* error) = 0;
+  virtual HRESULT StepBack(Error* error) = 0;
   virtual HRESULT Jog(double rate, Error* error) = 0;
   virtual HRESULT Shuttle(double rate, Error* error) = 0;
-  virtual HRESULT GetTimecodeString(BSTR * text, Error * error) = 0;
+  virtual HRESULT GetTimecodeString(BSTR* text, Error* error) = 0;
   virtual HRESULT GetTimecodeBCD(uint32_t* timecode, Error* error) = 0;
 
   virtual HRESULT SetPreroll(uint32_t seconds) = 0;
@@ -100,6 +100,6 @@ DECKLINK_INTERFACE(IDeckLinkDeckControl, IUnknown, 0x8E1C3ACE, 0x19C7, 0x4E00, 0
   virtual HRESULT StartCapture(BOOL useVitc, uint32_t in, uint32_t out, Error* error) = 0;
   virtual HRESULT GetDeviceID(uint16_t* id, Error* error) = 0;
   virtual HRESULT Abort() = 0;
-  virtual HRESULT CrashRecordStart(Error * error) = 0;
-  virtual HRESULT CrashRecordStop(Error * error) = 0;
+  virtual HRESULT CrashRecordStart(Error* error) = 0;
+  virtual HRESULT CrashRecordStop(Error* error) = 0;
 };

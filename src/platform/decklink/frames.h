@@ -27,8 +27,8 @@ DECKLINK_INTERFACE(IDeckLinkVideoFrame, IUnknown, 0x3F716FE0, 0xF023, 0x4111, 0x
   virtual HRESULT GetBytes(void** bytes) = 0;
   // S_FALSE and null when the frame has no timecode of that format.
   virtual HRESULT GetTimecode(zd::decklink::TimecodeFormat format,
-                              IDeckLinkTimecode * *timecode) = 0;
-  virtual HRESULT GetAncillaryData(IDeckLinkVideoFrameAncillary * *ancillary) = 0;
+                              IDeckLinkTimecode** timecode) = 0;
+  virtual HRESULT GetAncillaryData(IDeckLinkVideoFrameAncillary** ancillary) = 0;
 };
 
 DECKLINK_OWN_INTERFACE(IDeckLinkVideoInputFrame, IDeckLinkVideoFrame, 3) {
@@ -41,13 +41,13 @@ DECKLINK_OWN_INTERFACE(IDeckLinkMutableVideoFrame, IDeckLinkVideoFrame, 4) {
   virtual HRESULT SetTimecodeFromComponents(zd::decklink::TimecodeFormat format, uint8_t hours,
                                             uint8_t minutes, uint8_t seconds, uint8_t frames,
                                             uint32_t flags) = 0;
-  virtual HRESULT SetAncillaryData(IDeckLinkVideoFrameAncillary * ancillary) = 0;
+  virtual HRESULT SetAncillaryData(IDeckLinkVideoFrameAncillary* ancillary) = 0;
 };
 
 DECKLINK_INTERFACE(IDeckLinkVideoFrame3DExtensions, IUnknown, 0xDA0F7E4A, 0xEDC7, 0x48A8, 0x9C,
                    0xDD, 0x2D, 0xB5, 0x1C, 0x72, 0x9C, 0xD7) {
   virtual zd::decklink::Packing3D Get3DPackingFormat() = 0;
-  virtual HRESULT GetFrameForRightEye(IDeckLinkVideoFrame * *frame) = 0;
+  virtual HRESULT GetFrameForRightEye(IDeckLinkVideoFrame** frame) = 0;
 };
 
 // Interleaved samples in the format that the audio input was enabled with.

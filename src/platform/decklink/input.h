@@ -5,7 +5,7 @@
 
 DECKLINK_OWN_INTERFACE(IDeckLinkDisplayMode, IUnknown, 7) {
   virtual zd::decklink::DisplayMode GetDisplayMode() = 0;
-  virtual HRESULT GetName(BSTR * name) = 0;
+  virtual HRESULT GetName(BSTR* name) = 0;
 };
 
 // Ours to implement. Called on the driver's thread, one call at a time.
@@ -14,8 +14,8 @@ DECKLINK_OWN_INTERFACE(IDeckLinkInputCallback, IUnknown, 8) {
   virtual HRESULT VideoInputFormatChanged(uint32_t events, IDeckLinkDisplayMode* mode,
                                           uint32_t signalFlags) = 0;
   // Either may be null.
-  virtual HRESULT VideoInputFrameArrived(IDeckLinkVideoInputFrame * video,
-                                         IDeckLinkAudioInputPacket * audio) = 0;
+  virtual HRESULT VideoInputFrameArrived(IDeckLinkVideoInputFrame* video,
+                                         IDeckLinkAudioInputPacket* audio) = 0;
 };
 
 DECKLINK_INTERFACE(IDeckLinkInput, IUnknown, 0xAF22762B, 0xDFAC, 0x4846, 0xAA, 0x79, 0xFA, 0x88,
@@ -24,8 +24,8 @@ DECKLINK_INTERFACE(IDeckLinkInput, IUnknown, 0xAF22762B, 0xDFAC, 0x4846, 0xAA, 0
                                        zd::decklink::PixelFormat pixels, uint32_t flags,
                                        zd::decklink::ModeSupport* support) = 0;
   // The driver holds a reference to each until it is given null.
-  virtual HRESULT SetCallback(IDeckLinkInputCallback * callback) = 0;
-  virtual HRESULT SetVideoInputFrameMemoryAllocator(IDeckLinkMemoryAllocator * allocator) = 0;
+  virtual HRESULT SetCallback(IDeckLinkInputCallback* callback) = 0;
+  virtual HRESULT SetVideoInputFrameMemoryAllocator(IDeckLinkMemoryAllocator* allocator) = 0;
 
   virtual HRESULT EnableVideoInput(zd::decklink::DisplayMode mode, zd::decklink::PixelFormat pixels,
                                    uint32_t flags) = 0;

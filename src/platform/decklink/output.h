@@ -5,7 +5,7 @@
 
 // Both callbacks are ours to implement, and are called on the driver's thread.
 DECKLINK_OWN_INTERFACE(IDeckLinkVideoOutputCallback, IUnknown, 9) {
-  virtual HRESULT ScheduledFrameCompleted(IDeckLinkVideoFrame * frame,
+  virtual HRESULT ScheduledFrameCompleted(IDeckLinkVideoFrame* frame,
                                           zd::decklink::Completion result) = 0;
   virtual HRESULT ScheduledPlaybackHasStopped() = 0;
 };
@@ -20,9 +20,9 @@ DECKLINK_INTERFACE(IDeckLinkOutput, IUnknown, 0xCC5C8A6E, 0x3F2F, 0x4B3A, 0x87, 
                                        zd::decklink::PixelFormat pixels, uint32_t flags,
                                        zd::decklink::ModeSupport* support) = 0;
   // The driver holds a reference to each until it is given null.
-  virtual HRESULT SetVideoOutputFrameMemoryAllocator(IDeckLinkMemoryAllocator * allocator) = 0;
-  virtual HRESULT SetScheduledFrameCompletionCallback(IDeckLinkVideoOutputCallback * callback) = 0;
-  virtual HRESULT SetAudioCallback(IDeckLinkAudioOutputCallback * callback) = 0;
+  virtual HRESULT SetVideoOutputFrameMemoryAllocator(IDeckLinkMemoryAllocator* allocator) = 0;
+  virtual HRESULT SetScheduledFrameCompletionCallback(IDeckLinkVideoOutputCallback* callback) = 0;
+  virtual HRESULT SetAudioCallback(IDeckLinkAudioOutputCallback* callback) = 0;
 
   virtual HRESULT EnableVideoOutput(zd::decklink::DisplayMode mode, uint32_t flags) = 0;
   // Releases the frames that the card holds, and waits for callbacks.
@@ -37,21 +37,21 @@ DECKLINK_INTERFACE(IDeckLinkOutput, IUnknown, 0xCC5C8A6E, 0x3F2F, 0x4B3A, 0x87, 
                                    IDeckLinkMutableVideoFrame** frame) = 0;
   // Its lines are zero at first.
   virtual HRESULT CreateAncillaryData(zd::decklink::PixelFormat pixels,
-                                      IDeckLinkVideoFrameAncillary * *ancillary) = 0;
+                                      IDeckLinkVideoFrameAncillary** ancillary) = 0;
 
   // Direct output. The card holds the frame until it has shown the next one.
-  virtual HRESULT DisplayVideoFrameSync(IDeckLinkVideoFrame * frame) = 0;
+  virtual HRESULT DisplayVideoFrameSync(IDeckLinkVideoFrame* frame) = 0;
   virtual HRESULT WriteAudioSamplesSync(const void* samples, uint32_t count, uint32_t* written) = 0;
 
   // Scheduled output.
-  virtual HRESULT ScheduleVideoFrame(IDeckLinkVideoFrame * frame, int64_t time, int64_t duration,
+  virtual HRESULT ScheduleVideoFrame(IDeckLinkVideoFrame* frame, int64_t time, int64_t duration,
                                      int64_t scale) = 0;
   virtual HRESULT ScheduleAudioSamples(const void* samples, uint32_t count, int64_t time,
                                        int64_t scale, uint32_t* written) = 0;
   virtual HRESULT StartScheduledPlayback(int64_t time, int64_t scale, double speed) = 0;
   // A time of 0 stops at once; `stoppedAt` may be null.
   virtual HRESULT StopScheduledPlayback(int64_t time, int64_t* stoppedAt, int64_t scale) = 0;
-  virtual HRESULT IsScheduledPlaybackRunning(BOOL * running) = 0;
+  virtual HRESULT IsScheduledPlaybackRunning(BOOL* running) = 0;
   virtual HRESULT GetScheduledStreamTime(int64_t scale, int64_t* time, double* speed) = 0;
 
   // The frame that is being shown counts.
@@ -59,7 +59,7 @@ DECKLINK_INTERFACE(IDeckLinkOutput, IUnknown, 0xCC5C8A6E, 0x3F2F, 0x4B3A, 0x87, 
   virtual HRESULT GetBufferedAudioSampleFrameCount(uint32_t* count) = 0;
   virtual HRESULT GetHardwareReferenceClock(int64_t scale, int64_t* time, int64_t* timeInFrame,
                                             int64_t* frameDuration) = 0;
-  virtual HRESULT GetReferenceStatus(zd::decklink::ReferenceStatus * status) = 0;
+  virtual HRESULT GetReferenceStatus(zd::decklink::ReferenceStatus* status) = 0;
 };
 
 namespace zd::decklink {
