@@ -160,7 +160,7 @@ class CardControl {
 
   virtual void Change(const std::function<void(CardSpec&)>& change) = 0;
   // Flags read 0 or 1. Empty for a setting that has no value yet.
-  virtual std::optional<int64_t> Configured(decklink::Setting setting) const = 0;
+  virtual std::optional<int64_t> Configured(decklink::ConfigItem setting) const = 0;
   virtual KeyerState Keyer() const = 0;
 
   // What others hold: references to the card, and its frames, packets and the like.

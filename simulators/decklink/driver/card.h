@@ -42,7 +42,7 @@ class SimulatedCard : public ComObjectRoot,
   DeckControl& Deck() override { return *this; }
 
   void Change(const std::function<void(CardSpec&)>& change) override { Board::Change(change); }
-  std::optional<int64_t> Configured(decklink::Setting setting) const override {
+  std::optional<int64_t> Configured(decklink::ConfigItem setting) const override {
     return ValueOf(setting);
   }
   KeyerState Keyer() const override { return CurrentKeyer(); }

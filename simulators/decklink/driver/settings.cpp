@@ -6,10 +6,10 @@ namespace zd::sim {
 namespace {
 
 using decklink::Attribute;
-using decklink::Setting;
+using decklink::ConfigItem;
 
-bool IsFlag(Setting setting) {
-  return setting == Setting::FlickerRemoval || setting == Setting::LowLatencyOutput;
+bool IsFlag(ConfigItem setting) {
+  return setting == ConfigItem::FlickerRemoval || setting == ConfigItem::LowLatencyOutput;
 }
 
 HRESULT AnswerText(BSTR* out, std::wstring_view text) {
@@ -49,17 +49,17 @@ HRESULT CardSettings::GetInt(decklink::StatusItem item, int64_t* value) {
   return item == decklink::StatusItem::BusyState ? Answer(value, board_.BusyState()) : E_NOTIMPL;
 }
 
-HRESULT CardSettings::GetFlag(Setting setting, BOOL* value) {
+HRESULT CardSettings::GetFlag(ConfigItem setting, BOOL* value) {
   SIMULATED_CALL(board_.log, "Configuration.GetFlag", setting);
   return IsFlag(setting) ? Answer(value, ValueOf(setting) == 1) : E_INVALIDARG;
 }
 
-HRESULT CardSettings::SetFlag(Setting setting, BOOL value) {
+HRESULT CardSettings::SetFlag(ConfigItem setting, BOOL value) {
   SIMULATED_CALL(board_.log, "Configuration.SetFlag", setting, value);
   return IsFlag(setting) ? Store(setting, value != FALSE) : E_INVALIDARG;
 }
 
-HRESULT CardSettings::SetInt(Setting setting, int64_t value) {
+HRESULT CardSettings::SetInt(ConfigItem setting, int64_t value) {
   SIMULATED_CALL(board_.log, "Configuration.SetInt", setting, value);
   return Allows(setting, value) ? Store(setting, value) : E_INVALIDARG;
 }
@@ -68,22 +68,22 @@ HRESULT CardSettings::WriteConfigurationToPreferences() {
   return board_.log.Record("Configuration.WriteConfigurationToPreferences");
 }
 
-bool CardSettings::Allows(Setting setting, int64_t value) const {
+bool CardSettings::Allows(ConfigItem setting, int64_t value) const {
   const auto isAmong = [&](Attribute connections) {
     return value != 0 && (value & ~board_.Find(connections).value_or(0)) == 0;
   };
   switch (setting) {
-    case Setting::VideoInput: return isAmong(Attribute::VideoInputs);
-    case Setting::VideoOutput: return isAmong(Attribute::VideoOutputs);
-    case Setting::AudioInput:  // A bit or an older code, and cards have more than they admit.
+    case ConfigItem::VideoInput: return isAmong(Attribute::VideoInputs);
+    case ConfigItem::VideoOutput: return isAmong(Attribute::VideoOutputs);
+    case ConfigItem::AudioInput:  // A bit or an older code, and cards have more than they admit.
       return value > 0;
-    case Setting::IdleOutput: return board_.Has(Attribute::IdleOutput);
-    case Setting::Bypass: return board_.Has(Attribute::Bypass) && value >= decklink::kBypassOff;
+    case ConfigItem::IdleOutput: return board_.Has(Attribute::IdleOutput);
+    case ConfigItem::Bypass: return board_.Has(Attribute::Bypass) && value >= decklink::kBypassOff;
     default: return false;
   }
 }
 
-HRESULT CardSettings::Store(Setting setting, int64_t value) {
+HRESULT CardSettings::Store(ConfigItem setting, int64_t value) {
   std::scoped_lock lock(lock_);
   values_[setting] = value;
   return S_OK;
@@ -113,7 +113,7 @@ HRESULT CardSettings::Disable() {
   return S_OK;
 }
 
-std::optional<int64_t> CardSettings::ValueOf(Setting setting) const {
+std::optional<int64_t> CardSettings::ValueOf(ConfigItem setting) const {
   std::shared_lock lock(lock_);
   const auto found = values_.find(setting);
   return found == values_.end() ? std::nullopt : std::optional(found->second);

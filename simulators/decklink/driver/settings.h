@@ -21,26 +21,27 @@ class CardSettings : public IDeckLink,
   HRESULT GetInt(decklink::Attribute attribute, int64_t* value) override;
   HRESULT GetInt(decklink::StatusItem item, int64_t* value) override;
 
-  HRESULT GetFlag(decklink::Setting setting, BOOL* value) override;
-  HRESULT SetFlag(decklink::Setting setting, BOOL value) override;
-  HRESULT SetInt(decklink::Setting setting, int64_t value) override;
+  HRESULT GetFlag(decklink::ConfigItem setting, BOOL* value) override;
+  HRESULT SetFlag(decklink::ConfigItem setting, BOOL value) override;
+  HRESULT SetInt(decklink::ConfigItem setting, int64_t value) override;
   HRESULT WriteConfigurationToPreferences() override;
 
   HRESULT Enable(BOOL external) override;
   HRESULT SetLevel(uint8_t level) override;
   HRESULT Disable() override;
 
-  std::optional<int64_t> ValueOf(decklink::Setting setting) const;
+  std::optional<int64_t> ValueOf(decklink::ConfigItem setting) const;
   KeyerState CurrentKeyer() const;
 
  private:
-  bool Allows(decklink::Setting setting, int64_t value) const;
-  HRESULT Store(decklink::Setting setting, int64_t value);
+  bool Allows(decklink::ConfigItem setting, int64_t value) const;
+  HRESULT Store(decklink::ConfigItem setting, int64_t value);
 
   Board& board_;
   mutable SlimLock lock_;
-  std::map<decklink::Setting, int64_t> values_ = {{decklink::Setting::FlickerRemoval, true},
-                                                  {decklink::Setting::LowLatencyOutput, false}};
+  std::map<decklink::ConfigItem, int64_t> values_ = {
+      {decklink::ConfigItem::FlickerRemoval, true},
+      {decklink::ConfigItem::LowLatencyOutput, false}};
   KeyerState keyer_;
 };
 

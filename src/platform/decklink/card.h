@@ -28,9 +28,9 @@ DECKLINK_INTERFACE(IDeckLinkStatus, IUnknown, 0x5F558200, 0x4028, 0x49BC, 0xBE, 
 
 DECKLINK_INTERFACE(IDeckLinkConfiguration, IUnknown, 0xCB71734A, 0xFE37, 0x4E8D, 0x8E, 0x13, 0x80,
                    0x21, 0x33, 0xA1, 0xC3, 0xF2) {
-  virtual HRESULT GetFlag(zd::decklink::Setting setting, BOOL* value) = 0;
-  virtual HRESULT SetFlag(zd::decklink::Setting setting, BOOL value) = 0;
-  virtual HRESULT SetInt(zd::decklink::Setting setting, int64_t value) = 0;
+  virtual HRESULT GetFlag(zd::decklink::ConfigItem setting, BOOL* value) = 0;
+  virtual HRESULT SetFlag(zd::decklink::ConfigItem setting, BOOL value) = 0;
+  virtual HRESULT SetInt(zd::decklink::ConfigItem setting, int64_t value) = 0;
   virtual HRESULT WriteConfigurationToPreferences() = 0;
 };
 

@@ -85,7 +85,7 @@ inline constexpr uint32_t kCaptureBusy = 0x1;
 inline constexpr uint32_t kPlaybackBusy = 0x2;
 
 // What can be configured.
-enum class Setting : uint32_t {
+enum class ConfigItem : uint32_t {
   // Numbers.
   VideoInput = Code("vicn"),
   AudioInput = Code("aicn"),
