@@ -3,6 +3,7 @@
 
 #include "foundation/name_hash.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -53,6 +54,13 @@ class NamedMap {
       throw;
     }
     return true;
+  }
+
+  // Does nothing for a position at or beyond the last.
+  void MoveLastTo(size_t position) {
+    if (entries_.empty() || position >= Count() - 1) return;
+    std::rotate(entries_.begin() + position, entries_.end() - 1, entries_.end());
+    for (size_t i = position; i < Count(); ++i) positions_[HashWString(NameAt(i))] = i;
   }
 
   // These two answer the value they displace, so that the owner can drop it after leaving its lock.
