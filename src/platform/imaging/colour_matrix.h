@@ -9,7 +9,8 @@ namespace zd::imaging {
 //   R = (298 y + redFromCr v + rounding) >> 8
 //   G = (298 y - greenFromCb u - greenFromCr v + rounding) >> 8
 //   B = (298 y + blueFromCb u + rounding) >> 8
-// The vector form works in 16 bits and needs blueFromCb and rounding to be even.
+// The vector form works in 16 bits. It needs blueFromCb and rounding to be even, and green's two
+// weights to be even as well unless they sum to less than 256.
 struct YuvToRgb {
   static constexpr int kLumaGain = 298;
 

@@ -60,85 +60,130 @@ ZD_AVX2 void BgraToBgr(const uint8_t* source, uint8_t* target, int pixels) {
   kPlainConvert.bgraToBgr(source, target, pixels);
 }
 
+// Sixteen pairs, as the bytes (Y0, Y1) and (Cb, Cr).
+struct SplitPairBytes {
+  __m256i luma, chroma;
+};
+
+// The lanes take turns with four pixels each, which is how StoreBgra hands them out.
+ZD_AVX2 SplitPairBytes LoadPairs(const uint8_t* source, __m256i separate) {
+  const __m256i a = _mm256_shuffle_epi8(SwapMiddleQuarters(Load(source)), separate);
+  const __m256i b = _mm256_shuffle_epi8(SwapMiddleQuarters(Load(source + 32)), separate);
+  return {_mm256_unpackhi_epi64(a, b), _mm256_unpacklo_epi64(a, b)};
+}
+
+// In each lane, the bytes of eight first pixels of pairs and then those of the second ones.
+struct Channels {
+  __m256i blue, green, red;
+};
+
+ZD_AVX2 [[gnu::always_inline]] inline void StoreBgra(uint8_t* target, Channels channels) {
+  constexpr LaneShuffle kWeave = MakeShuffle([](int i) { return i / 2 + i % 2 * 8; });
+  const __m256i blue = _mm256_shuffle_epi8(channels.blue, ForBothLanes(kWeave));
+  const __m256i green = _mm256_shuffle_epi8(channels.green, ForBothLanes(kWeave));
+  const __m256i red = _mm256_shuffle_epi8(channels.red, ForBothLanes(kWeave));
+  const __m256i alpha = _mm256_set1_epi8(static_cast<char>(kOpaque));
+  const __m256i bgLow = _mm256_unpacklo_epi8(blue, green);
+  const __m256i raLow = _mm256_unpacklo_epi8(red, alpha);
+  Store(target, _mm256_unpacklo_epi16(bgLow, raLow));
+  Store(target + 32, _mm256_unpackhi_epi16(bgLow, raLow));
+  const __m256i bgHigh = _mm256_unpackhi_epi8(blue, green);
+  const __m256i raHigh = _mm256_unpackhi_epi8(red, alpha);
+  Store(target + 64, _mm256_unpacklo_epi16(bgHigh, raHigh));
+  Store(target + 96, _mm256_unpackhi_epi16(bgHigh, raHigh));
+}
+
 // The sums of YuvToRgb need 18 bits. Halved, which loses nothing that the final shift keeps, and
 // centred on mid grey, they only leave 16 bits where the result is clamped anyway, so saturating
-// arithmetic is exact. A halved odd weight is a whole part plus (sample >> 1).
+// arithmetic is exact. Even green weights are halved in advance, odd ones after weighing.
+template <bool kOddGreen>
 class HalvedMatrix {
  public:
   ZD_AVX2 explicit HalvedMatrix(const YuvToRgb& m)
       : greyBias_(Words(kGain * (kNeutralChroma - kBlackLuma) - kMidGrey + m.rounding / 2)),
-        red_(BytePairs(0, m.redFromCr / 2)),
-        redOdd_(BytePairs(0, m.redFromCr % 2)),
-        green_(BytePairs((m.greenFromCb + 1) / 2, (m.greenFromCr + 1) / 2)),
-        greenOdd_(BytePairs(m.greenFromCb % 2, m.greenFromCr % 2)),
-        blueFirst_(BytePairs(m.blueFromCb / 4, 0)),
-        blueSecond_(BytePairs(m.blueFromCb / 2 - m.blueFromCb / 4, 0)) {}
+        blue_(BytePairs(m.blueFromCb / 2 - (1 << kBits), 0)),
+        green_(kOddGreen ? BytePairs(m.greenFromCb, m.greenFromCr)
+                         : BytePairs(m.greenFromCb / 2, m.greenFromCr / 2)),
+        lessRed_(Words(-m.redFromCr * (kRoundingOne / 2 / 256))) {}
 
-  struct Rgb {
-    __m256i blue, green, red;
-  };
-
-  // From the (Y0, Y1) and (Cb, Cr) bytes of sixteen pairs, each less 128, to 32 bytes a channel.
-  ZD_AVX2 Rgb Apply(__m256i luma, __m256i chroma) const {
-    const __m256i even = Grey(BytePairs(kGain, 0), luma);
-    const __m256i odd = Grey(BytePairs(0, kGain), luma);
-    const __m256i red = _mm256_add_epi16(Weigh(red_, chroma), Halve(Weigh(redOdd_, chroma)));
-    const __m256i green = _mm256_sub_epi16(Halve(Weigh(greenOdd_, chroma)), Weigh(green_, chroma));
-    // Blue's term alone can exceed 16 bits, so it is added in two parts.
-    const __m256i blue = Weigh(blueFirst_, chroma);
-    return {Channel(_mm256_adds_epi16(even, blue), _mm256_adds_epi16(odd, blue),
-                    Weigh(blueSecond_, chroma)),
-            Channel(even, odd, green), Channel(even, odd, red)};
+  ZD_AVX2 [[gnu::always_inline]] Channels Apply(SplitPairBytes pairs) const {
+    const __m256i luma = FlipSign(pairs.luma);
+    const __m256i chroma = FlipSign(pairs.chroma);
+    const Grey grey = {_mm256_add_epi16(_mm256_maddubs_epi16(BytePairs(kGain, 0), luma), greyBias_),
+                       _mm256_add_epi16(_mm256_maddubs_epi16(BytePairs(0, kGain), luma), greyBias_)};
+    // Halves round up in these multiplications, so they round down once subtracted.
+    const __m256i lessRed =
+        _mm256_mulhrs_epi16(_mm256_and_si256(chroma, BytePairs(0, 0xFF)), lessRed_);
+    __m256i lessGreen = _mm256_maddubs_epi16(green_, chroma);
+    if constexpr (kOddGreen) lessGreen = _mm256_mulhrs_epi16(lessGreen, Words(kRoundingOne / 2));
+    return {Blue(grey, chroma, _mm256_and_si256(pairs.chroma, BytePairs(0xFF, 0))),
+            Subtract(grey, lessGreen), Subtract(grey, lessRed)};
   }
 
  private:
   static constexpr int kGain = YuvToRgb::kLumaGain / 2;
   static constexpr int kBits = 7;
   static constexpr int kMidGrey = 128 << kBits;
+  static constexpr int kRoundingOne = 1 << 15;
 
-  ZD_AVX2 static __m256i Weigh(__m256i weights, __m256i samples) {
-    return _mm256_maddubs_epi16(weights, samples);
+  struct Grey {
+    __m256i first, second;
+  };
+
+  // Shifts by multiplying, because the units that shift are busy shuffling.
+  ZD_AVX2 static __m256i Subtract(Grey grey, __m256i term) {
+    const __m256i shift = Words(1 << (16 - kBits));
+    return FlipSign(
+        _mm256_packs_epi16(_mm256_mulhi_epi16(_mm256_subs_epi16(grey.first, term), shift),
+                           _mm256_mulhi_epi16(_mm256_subs_epi16(grey.second, term), shift)));
   }
 
-  ZD_AVX2 static __m256i Halve(__m256i words) { return _mm256_srai_epi16(words, 1); }
-
-  ZD_AVX2 __m256i Grey(__m256i gain, __m256i luma) const {
-    return _mm256_add_epi16(Weigh(gain, luma), greyBias_);
+  // Blue's term would exceed 16 bits, so one whole Cb of it comes after the shift. Being unsigned,
+  // that also undoes the centring.
+  ZD_AVX2 __m256i Blue(Grey grey, __m256i chroma, __m256i cb) const {
+    const __m256i term = _mm256_maddubs_epi16(blue_, chroma);
+    const __m256i first = _mm256_srai_epi16(_mm256_adds_epi16(grey.first, term), kBits);
+    const __m256i second = _mm256_srai_epi16(_mm256_adds_epi16(grey.second, term), kBits);
+    return _mm256_packus_epi16(_mm256_add_epi16(first, cb), _mm256_add_epi16(second, cb));
   }
 
-  ZD_AVX2 static __m256i Channel(__m256i even, __m256i odd, __m256i term) {
-    constexpr LaneShuffle kWeave = MakeShuffle([](int i) { return i / 2 + i % 2 * 8; });
-    const __m256i bytes =
-        _mm256_packs_epi16(_mm256_srai_epi16(_mm256_adds_epi16(even, term), kBits),
-                           _mm256_srai_epi16(_mm256_adds_epi16(odd, term), kBits));
-    return _mm256_shuffle_epi8(FlipSign(bytes), ForBothLanes(kWeave));
-  }
-
-  __m256i greyBias_, red_, redOdd_, green_, greenOdd_, blueFirst_, blueSecond_;
+  __m256i greyBias_, blue_, green_, lessRed_;
 };
 
-ZD_AVX2 void PairsToBgra(const uint8_t* source, Packing from, uint8_t* target, int pairs,
-                         const YuvToRgb& matrix) {
+// One block's chain of instructions is too long for the processor to overlap with the next on its
+// own, so each turn loads one block, weighs the one before and stores the one before that. Needs at
+// least two blocks.
+template <bool kOddGreen>
+ZD_AVX2 void BlocksToBgra(const uint8_t* source, Packing from, uint8_t* target, int blocks,
+                          const YuvToRgb& matrix) {
   constexpr LaneShuffle kChromaThenLuma = MakeShuffle([](int i) { return i % 8 * 2 + i / 8; });
   const __m256i separate = ShuffleFrom(from, kChromaThenLuma);
-  const __m256i alpha = _mm256_set1_epi8(static_cast<char>(kOpaque));
-  const HalvedMatrix halved(matrix);
-  for (; pairs >= 16; pairs -= 16, source += 2 * kVectorBytes, target += 4 * kVectorBytes) {
-    // The lanes take turns with four pixels each, which is how the unpacking below hands them out.
-    const __m256i a = _mm256_shuffle_epi8(SwapMiddleQuarters(Load(source)), separate);
-    const __m256i b = _mm256_shuffle_epi8(SwapMiddleQuarters(Load(source + 32)), separate);
-    const auto [blue, green, red] =
-        halved.Apply(FlipSign(_mm256_unpackhi_epi64(a, b)), FlipSign(_mm256_unpacklo_epi64(a, b)));
-    const __m256i bgLow = _mm256_unpacklo_epi8(blue, green);
-    const __m256i raLow = _mm256_unpacklo_epi8(red, alpha);
-    Store(target, _mm256_unpacklo_epi16(bgLow, raLow));
-    Store(target + 32, _mm256_unpackhi_epi16(bgLow, raLow));
-    const __m256i bgHigh = _mm256_unpackhi_epi8(blue, green);
-    const __m256i raHigh = _mm256_unpackhi_epi8(red, alpha);
-    Store(target + 64, _mm256_unpacklo_epi16(bgHigh, raHigh));
-    Store(target + 96, _mm256_unpackhi_epi16(bgHigh, raHigh));
+  const HalvedMatrix<kOddGreen> halved(matrix);
+  const auto block = [source](ptrdiff_t i) { return source + i * 2 * kVectorBytes; };
+  Channels weighed = halved.Apply(LoadPairs(block(0), separate));
+  SplitPairBytes loaded = LoadPairs(block(1), separate);
+  for (int i = 2; i < blocks; ++i, target += 4 * kVectorBytes) {
+    const SplitPairBytes nextLoaded = LoadPairs(block(i), separate);
+    const Channels nextWeighed = halved.Apply(loaded);
+    StoreBgra(target, weighed);
+    weighed = nextWeighed;
+    loaded = nextLoaded;
   }
-  kPlainConvert.pairsToBgra(source, from, target, pairs, matrix);
+  StoreBgra(target, weighed);
+  StoreBgra(target + 4 * kVectorBytes, halved.Apply(loaded));
+}
+
+void PairsToBgra(const uint8_t* source, Packing from, uint8_t* target, int pairs,
+                 const YuvToRgb& matrix) {
+  constexpr int kBlockPairs = 16;
+  const int done = pairs < 2 * kBlockPairs ? 0 : pairs - pairs % kBlockPairs;
+  if (done > 0) {
+    const bool oddGreen = matrix.greenFromCb % 2 || matrix.greenFromCr % 2;
+    const auto convert = oddGreen ? BlocksToBgra<true> : BlocksToBgra<false>;
+    convert(source, from, target, done / kBlockPairs, matrix);
+  }
+  kPlainConvert.pairsToBgra(source + done * kPairBytes, from, target + done * 8, pairs - done,
+                            matrix);
 }
 
 // Sixteen pixels, each as the bytes (B, G) and the word R.

@@ -103,12 +103,12 @@ TEST(Hdyc, TruncatesWithTheOffsetsOfTheWideKernelAndOfItsTail) {
       {{255, 255, 255, 9}, {127, 236, 128, 236}, {127, 235, 128, 235}},
   };
   for (const auto& [bgra, wide, tail] : cases) {
-    Image expected = Repeating(2 * 38, 1, wide);
+    Image expected = Repeating(2 * 70, 1, wide);
     std::ranges::copy(tail, expected.bytes.end() - 4);
-    EXPECT_EQ(Converted(Repeating(4 * 38, 1, bgra), kRGB32, kHDYC, 38), expected);
+    EXPECT_EQ(Converted(Repeating(4 * 70, 1, bgra), kRGB32, kHDYC, 70), expected);
   }
   // Rounding would make the first blue 69.
-  for (const int width : {37, 38}) {
+  for (const int width : {69, 70}) {
     EXPECT_EQ(Converted(Repeating(2 * width, 1, {100, 126, 180, 105}), kHDYC, kRGB32, width),
               Repeating(4 * width, 1, {68, 106, 221, 255, 44, 81, 196, 255}));
   }
