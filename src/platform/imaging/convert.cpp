@@ -193,12 +193,21 @@ Status CheckNv12(ConstPlane luma, ConstPlane chroma, const ConstYuvPlanes& i420,
 
 }  // namespace
 
+Size JoinRows(ConstPlane source, Packing from, ConstPlane target, Packing to, Size size) {
+  const int64_t width = size.width;
+  const bool joins = width % 4 == 0 && source.step == width * PixelBytes(from) &&
+                     target.step == width * PixelBytes(to) &&
+                     width * size.height <= INT32_MAX / PixelBytes(Packing::Bgra);
+  return joins ? Size{size.width * size.height, 1} : size;
+}
+
 Status Convert(ConstPlane source, Packing from, Plane target, Packing to, Size size,
                const ColourMatrix& matrix) {
   if (from == to) return Copy(source, target, size, PixelBytes(from));
   RETURN_IF_BAD_STATUS(Check(source, size, PixelBytes(from)));
   RETURN_IF_BAD_STATUS(Check(target, size, PixelBytes(to)));
 
+  size = JoinRows(source, from, target, to, size);
   if (IsRgb(from) && IsRgb(to)) {
     const ConvertKernels& kernels = BestConvertKernels();
     const auto convert = from == Packing::Bgr ? kernels.bgrToBgra : kernels.bgraToBgr;

@@ -32,6 +32,10 @@ enum class ChromaRows {
 Status Convert(ConstPlane source, Packing from, Plane target, Packing to, Size size,
                const ColourMatrix& matrix = kBt601);
 
+// One long row in place of rows that have no padding on either side and a width that is a multiple
+// of four, which saves setting up a kernel for each. Otherwise the size as it is.
+Size JoinRows(ConstPlane source, Packing from, ConstPlane target, Packing to, Size size);
+
 // Both BT.601 for RGB.
 Status PackedToPlanar(ConstPlane source, Packing from, const YuvPlanes& target, ChromaRows rows,
                       Size size);

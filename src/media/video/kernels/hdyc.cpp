@@ -37,6 +37,7 @@ Status ConvertTails(ConstPlane source, Packing from, Plane target, Packing to, S
 Status HdycToRgb32(ConstPlane source, Plane target, Size size) {
   RETURN_IF_BAD_STATUS(Check(source, size, PixelBytes(Packing::Uyvy)));
   RETURN_IF_BAD_STATUS(Check(target, size, PixelBytes(Packing::Bgra)));
+  size = JoinRows(source, Packing::Uyvy, target, Packing::Bgra, size);
   for (int y = 0; y < size.height; ++y) {
     UYVYToRGB32SSE(target.Row(y), source.Row(y), size.width, kToRgb);
   }
@@ -46,6 +47,7 @@ Status HdycToRgb32(ConstPlane source, Plane target, Size size) {
 Status Rgb32ToHdyc(ConstPlane source, Plane target, Size size) {
   RETURN_IF_BAD_STATUS(Check(source, size, PixelBytes(Packing::Bgra)));
   RETURN_IF_BAD_STATUS(Check(target, size, PixelBytes(Packing::Uyvy)));
+  size = JoinRows(source, Packing::Bgra, target, Packing::Uyvy, size);
   for (int y = 0; y < size.height; ++y) {
     RGB32ToUYVYSSE(target.Row(y), source.Row(y), size.width, kWideToYuv);
   }

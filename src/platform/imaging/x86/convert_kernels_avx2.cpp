@@ -109,8 +109,9 @@ class HalvedMatrix {
   ZD_AVX2 [[gnu::always_inline]] Channels Apply(SplitPairBytes pairs) const {
     const __m256i luma = FlipSign(pairs.luma);
     const __m256i chroma = FlipSign(pairs.chroma);
-    const Grey grey = {_mm256_add_epi16(_mm256_maddubs_epi16(BytePairs(kGain, 0), luma), greyBias_),
-                       _mm256_add_epi16(_mm256_maddubs_epi16(BytePairs(0, kGain), luma), greyBias_)};
+    const Grey grey = {
+        _mm256_add_epi16(_mm256_maddubs_epi16(BytePairs(kGain, 0), luma), greyBias_),
+        _mm256_add_epi16(_mm256_maddubs_epi16(BytePairs(0, kGain), luma), greyBias_)};
     // Halves round up in these multiplications, so they round down once subtracted.
     const __m256i lessRed =
         _mm256_mulhrs_epi16(_mm256_and_si256(chroma, BytePairs(0, 0xFF)), lessRed_);

@@ -47,7 +47,7 @@ FourCC Between(FourCC from, FourCC to) {
 }
 
 TEST(ConverterTable, WritesEveryPixelAndNothingElseForEveryPair) {
-  for (const int width : {1, 2, 5, 6, 46, 1283, 2885}) {
+  for (const int width : {1, 2, 5, 6, 46, 48, 1283, 2885}) {
     for (const FourCC from : kTableFormats) {
       const Image source = test::Noise(BytesOfRow(from, width), 2);
       for (const FourCC to : kTableFormats) {
