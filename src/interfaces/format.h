@@ -41,4 +41,4 @@ ZD_INTERFACE(IZDFormat, IUnknown, "4F366705-473F-4AD5-A5C2-428FE0C8E03E") {
 };
 
 // The same interface; every class but the streaming source answers this identifier too.
-inline constexpr IID IID_IMFormat = zd::MakeGuid("4F366105-473F-4AD5-A5C2-428FE0C8E03E");
+inline constexpr IID IID_IZDFormatAlias = zd::MakeGuid("4F366105-473F-4AD5-A5C2-428FE0C8E03E");
