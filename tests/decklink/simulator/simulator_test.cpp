@@ -1,5 +1,6 @@
 // The simulated card, driven through the card API as the module drives it.
 #include "decklink/common/format_maps.h"
+#include "platform/com/bstr.h"
 #include "platform/com/object.h"
 #include "platform/decklink/input.h"
 #include "platform/decklink/loader.h"
@@ -123,6 +124,35 @@ class Completions : public ComObjectRoot, public IDeckLinkVideoOutputCallback {
   std::vector<Completion> results;
 };
 
+class OneBuffer : public ComObjectRoot, public IDeckLinkMemoryAllocator {
+ public:
+  using Interfaces = InterfaceMap<IDeckLinkMemoryAllocator>;
+
+  HRESULT AllocateBuffer(uint32_t size, void** buffer) override {
+    RETURN_HR_IF(E_OUTOFMEMORY, !bytes_.empty());
+    bytes_.resize(size);
+    *buffer = bytes_.data();
+    return Note("allocate ");
+  }
+  HRESULT ReleaseBuffer(void* buffer) override {
+    EXPECT_EQ(buffer, bytes_.data());
+    bytes_.clear();
+    return Note("release ");
+  }
+  HRESULT Commit() override { return Note("commit "); }
+  HRESULT Decommit() override { return Note("decommit"); }
+
+  std::string calls;
+
+ private:
+  HRESULT Note(const char* call) {
+    calls += call;
+    return S_OK;
+  }
+
+  std::vector<uint8_t> bytes_;
+};
+
 ComPtr<IDeckLinkMutableVideoFrame> NtscFrame(IDeckLinkOutput& output, uint32_t number) {
   ComPtr<IDeckLinkMutableVideoFrame> frame;
   ThrowIfFailed(output.CreateVideoFrame(720, 486, 1440, PixelFormat::Yuv8, 0, frame.Put()));
@@ -192,6 +222,37 @@ TEST_F(SteppedCards, InputFollowsTheSignalAndLeavesNothingBehind) {
   EXPECT_EQ(card.Input().State(), InputState{});
   EXPECT_EQ(card.References(), 0);
   EXPECT_EQ(card.LiveObjects(), 0);
+}
+
+TEST_F(SteppedCards, EachFrameHoldsABufferOfTheClientsAllocator) {
+  const auto capturing = MakeObject<OneBuffer>();
+  ASSERT_OK(CardAt<IDeckLinkInput>(0)->SetVideoInputFrameMemoryAllocator(capturing.Get()));
+  const auto recorder = MakeObject<Recorder>(0, PixelFormat::Yuv8);
+  recorder->Start(DisplayMode::Hd1080i50);
+  driver_->Card(0).Input().Step(2);
+  recorder->Stop();
+  EXPECT_EQ(capturing->calls, "commit allocate release allocate release decommit");
+
+  const auto playing = MakeObject<OneBuffer>();
+  ASSERT_OK(CardAt<IDeckLinkOutput>(0)->SetVideoOutputFrameMemoryAllocator(playing.Get()));
+  const auto output = EnabledOutput();
+  ASSERT_OK(output->DisplayVideoFrameSync(NtscFrame(*output, 0).Get()));
+  driver_->Card(0).Output().Step(2);
+  EXPECT_THROW(NtscFrame(*output, 1), ComError);
+  ASSERT_OK(output->DisableVideoOutput());
+  EXPECT_EQ(playing->calls, "commit allocate release decommit");
+}
+
+TEST_F(SteppedCards, DeckObeysOnceItIsOpen) {
+  const auto deck = CardAt<IDeckLinkDeckControl>(0);
+  DeckError error = DeckError::None;
+  EXPECT_HR(deck->Play(&error), E_FAIL);
+  EXPECT_EQ(error, DeckError::Mode);
+  ASSERT_OK(deck->Open(25, 1, FALSE, &error));
+  ASSERT_OK(deck->GoToTimecode(0x10203004, &error));
+  Bstr text;
+  ASSERT_OK(deck->GetTimecodeString(text.Put(), &error));
+  EXPECT_EQ(text.View(), L"10:20:30:04");
 }
 
 TEST_F(SteppedCards, RefusesWhatACardWould) {
