@@ -8,11 +8,10 @@
 namespace zd {
 namespace {
 
-// 255 / alpha with 8 fractional bits, rounded, and limited to a signed word.
 constexpr auto kUnpremultiplyFactors = [] {
   std::array<int32_t, 256> factors = {};
   for (int alpha = 1; alpha < 256; ++alpha) {
-    factors[alpha] = std::min<int>((255 * 256 + alpha / 2) / alpha, INT16_MAX);
+    factors[alpha] = std::min<int>((kUnpremultiplyScale + alpha / 2) / alpha, INT16_MAX);
   }
   return factors;
 }();
@@ -25,9 +24,8 @@ int PairsInWholeSteps(size_t pixels) { return static_cast<int>(InWholeSteps(pixe
 
 void UnpremultiplyAlphaSSE(uint8_t* target, const uint8_t* source, size_t pixels,
                            InstructionSet set) {
-  const size_t done = set == InstructionSet::Avx2
-                          ? avx2::UnpremultiplyAlpha(target, source, pixels, kUnpremultiplyFactors)
-                          : 0;
+  const size_t done =
+      set == InstructionSet::Avx2 ? avx2::UnpremultiplyAlpha(target, source, pixels) : 0;
   for (size_t at = 4 * done; at < 4 * InWholeSteps(pixels); at += 4) {
     const uint8_t alpha = source[at + 3];
     for (size_t i = at; i < at + 3; ++i) {

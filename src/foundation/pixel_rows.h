@@ -12,6 +12,9 @@ namespace zd {
 
 inline constexpr size_t kPixelsPerStep = 4;
 
+// A colour's factor has 8 fractional bits: this over its alpha, rounded, and at most 32767.
+inline constexpr int kUnpremultiplyScale = 255 * 256;
+
 // Premultiplied to straight colour; alpha 0 gives black. The target may be the source.
 void UnpremultiplyAlphaSSE(uint8_t* target, const uint8_t* source, size_t pixels,
                            InstructionSet set = BestInstructionSet());

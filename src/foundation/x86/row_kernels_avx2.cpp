@@ -1,5 +1,6 @@
 #include "foundation/x86/row_kernels_avx2.h"
 
+#include "foundation/pixel_rows.h"
 #include "platform/cpu/avx2.h"
 
 namespace zd::avx2 {
@@ -42,14 +43,21 @@ ZD_AVX2 size_t MixBlocks(uint8_t* target, std::span<const WeightedRow> rows, siz
   return x;
 }
 
-ZD_AVX2 size_t Unpremultiply(uint8_t* target, const uint8_t* source, size_t pixels,
-                             const int32_t* factors) {
+// Dividing is faster than gathering from a table. An alpha of 0 divides by 1 and is then cleared.
+ZD_AVX2 __m256i FactorsOf(__m256i alphas) {
+  const __m256 divisors = _mm256_cvtepi32_ps(_mm256_max_epi32(alphas, _mm256_set1_epi32(1)));
+  const __m256 quotients = _mm256_div_ps(_mm256_set1_ps(kUnpremultiplyScale), divisors);
+  const __m256i factors = _mm256_cvttps_epi32(_mm256_add_ps(quotients, _mm256_set1_ps(0.5f)));
+  return _mm256_sign_epi32(_mm256_min_epi32(factors, _mm256_set1_epi32(INT16_MAX)), alphas);
+}
+
+ZD_AVX2 size_t Unpremultiply(uint8_t* target, const uint8_t* source, size_t pixels) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i alphaBytes = _mm256_set1_epi32(0xFF << 24);
   size_t done = 0;
   for (; done + 8 <= pixels; done += 8, source += kVectorBytes, target += kVectorBytes) {
     const __m256i bgra = Load(source);
-    const __m256i once = _mm256_i32gather_epi32(factors, _mm256_srli_epi32(bgra, 24), 4);
+    const __m256i once = FactorsOf(_mm256_srli_epi32(bgra, 24));
     const __m256i twice = _mm256_or_si256(once, _mm256_slli_epi32(once, 16));
     // The high half of (colour << 8) * factor is (colour * factor) >> 8.
     const __m256i low =
@@ -67,9 +75,8 @@ size_t MixRows(uint8_t* target, std::span<const WeightedRow> rows, size_t bytes,
   return MixBlocks<1>(target, rows, MixBlocks<4>(target, rows, 0, bytes, bias), bytes, bias);
 }
 
-size_t UnpremultiplyAlpha(uint8_t* target, const uint8_t* source, size_t pixels,
-                          const std::array<int32_t, 256>& factors) {
-  return Unpremultiply(target, source, pixels, factors.data());
+size_t UnpremultiplyAlpha(uint8_t* target, const uint8_t* source, size_t pixels) {
+  return Unpremultiply(target, source, pixels);
 }
 
 }  // namespace zd::avx2

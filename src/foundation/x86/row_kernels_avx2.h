@@ -8,7 +8,6 @@ namespace zd::avx2 {
 
 size_t MixRows(uint8_t* target, std::span<const WeightedRow> rows, size_t bytes, uint16_t bias);
 
-size_t UnpremultiplyAlpha(uint8_t* target, const uint8_t* source, size_t pixels,
-                          const std::array<int32_t, 256>& factors);
+size_t UnpremultiplyAlpha(uint8_t* target, const uint8_t* source, size_t pixels);
 
 }  // namespace zd::avx2

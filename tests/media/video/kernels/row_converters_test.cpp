@@ -1,5 +1,7 @@
 #include "media/video/kernels/row_converters.h"
 
+#include "media/video/kernels/r210.h"
+#include "media/video/kernels/r210_kernels.h"
 #include "media/video/kernels/v210_kernels.h"
 #include "platform/cpu/features.h"
 #include "tests/pictures/pictures.h"
@@ -153,6 +155,22 @@ TEST(V210, HasTheSameOutputInAvx2) {
       EXPECT_EQ(vector, plain);
     }
   }
+}
+
+TEST(R210, StretchesVideoLevelsAlikeInEveryForm) {
+  const auto converted = [](const Image& source) {
+    return test::RunGuarded(source, source, [&](Plane s, Plane t) {
+      return R210ToRgb32(s, t, {source.rowBytes / 4, source.rows});
+    });
+  };
+  // Red, green, blue: 940, 502, 64; then 0, 1023, 283 under spare bits that are set.
+  EXPECT_EQ(converted(Repeating(4 * 19, 2, {0x3A, 0xC7, 0xD8, 0x40, 0xC0, 0x0F, 0xFD, 0x1B})),
+            Repeating(4 * 19, 2, {0, 128, 255, 255, 64, 255, 0, 255}));
+
+  const Image noise = test::Noise(4 * 9001, 1);
+  Image plain = noise;
+  R210RowToRgb32Plain(noise.bytes.data(), plain.bytes.data(), 9001);
+  EXPECT_EQ(converted(noise), plain);
 }
 
 }  // namespace
