@@ -1,0 +1,35 @@
+#include "commands.h"
+#include "interfaces/receiver.h"
+#include "reader.h"
+
+#include <cstdio>
+
+namespace {
+
+void ShowStatistics(IZDProps& props) {
+  const Text node(L"stat");
+  int count = 0;
+  props.GetPropertyCount(node.Get(), &count);
+  for (int i = 0; i < count; ++i) {
+    Text name;
+    Text value;
+    BOOL isNode = FALSE;
+    Check(props.GetPropertyAt(node.Get(), i, name.Out(), value.Out(), &isNode),
+          L"reading a statistic");
+    if (!isNode) std::printf("  %-20ls %ls\n", name.Chars(), value.Chars());
+  }
+}
+
+}  // namespace
+
+void Relay(const Endpoint& source, const Endpoint& renderer, const Options& options) {
+  Reader reader(source);
+  const OpenDevice output(renderer, Role::Renderer);
+  const auto receiver = output.Get<IZDReceiver>();
+  for (int i = 1; i <= options.frames; ++i) {
+    Check(receiver->ReceiveFrame(reader.Next().Get(), zd::kTicksPerSecond, nullptr),
+          L"playing a frame");
+    reader.ShowProgress(i == options.frames);
+  }
+  ShowStatistics(*output.Get<IZDProps>().Get());
+}
