@@ -1,15 +1,10 @@
 // One plane resized on one thread, against swscale and zimg with the same filter.
-#include "bench/imaging/picture.h"
-#include "bench/support/bench.h"
+#include "bench/imaging/swscale.h"
 #include "platform/imaging/resizer.h"
 
-extern "C" {
-#include <libswscale/swscale.h>
-}
 #include <zimg.h>
 
 #include <memory>
-#include <stdexcept>
 
 namespace zd::bench {
 namespace {
@@ -27,26 +22,6 @@ struct Job {
   Picture source = {from.width, from.height};
   Picture target = {to.width, to.height};
 };
-
-void Require(bool succeeded, const char* what) {
-  if (!succeeded) throw std::runtime_error(std::string(what) + " failed");
-}
-
-Work Swscale(Job& job) {
-  const std::shared_ptr<SwsContext> context(
-      sws_getContext(job.from.width, job.from.height, AV_PIX_FMT_GRAY8, job.to.width, job.to.height,
-                     AV_PIX_FMT_GRAY8, job.swscaleFilter, nullptr, nullptr, nullptr),
-      sws_freeContext);
-  Require(context != nullptr, "sws_getContext");
-  return [&job, context] {
-    const uint8_t* source[4] = {job.source.Data()};
-    uint8_t* target[4] = {job.target.Data()};
-    const int sourceSteps[4] = {job.source.Step()}, targetSteps[4] = {job.target.Step()};
-    Require(sws_scale(context.get(), source, sourceSteps, 0, job.from.height, target,
-                      targetSteps) == job.to.height,
-            "sws_scale");
-  };
-}
 
 zimg_image_format GreyFormat(Size size) {
   zimg_image_format format;
@@ -84,7 +59,9 @@ void Compare(Job job) {
     Require(resizer.Run(job.source.View(), job.target.View()) == imaging::Status::Ok, "Resizer");
   };
   const std::string name = std::string("one plane, ") + job.name;
-  AtMost(name + " / swscale", Ratio(ours, Swscale(job)), 1.0);
+  const Work swscale =
+      Swscale(job.source, job.from, job.target, job.to, AV_PIX_FMT_GRAY8, job.swscaleFilter);
+  AtMost(name + " / swscale", Ratio(ours, swscale), 1.0);
   AtMost(name + " / zimg", Ratio(ours, Zimg(job)), 1.5);
   AtMost(name + ", allocations", Allocations(ours), 0);
 }

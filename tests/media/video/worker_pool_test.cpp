@@ -1,0 +1,54 @@
+#include "media/video/worker_pool.h"
+
+#include "tests/support/results.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+namespace zd {
+namespace {
+
+TEST(WorkerPool, RunsEveryShareOnceAndAnswersTheFirstFailure) {
+  for (const int threads : {1, 2, 4}) {
+    WorkerPool pool(threads);
+    for (int round = 0; round < 300; ++round) {
+      std::array<int, 7> runs = {};
+      const int firstBad = round % 9;
+      const HRESULT result = pool.Run(runs.size(), [&](int share) {
+        ++runs[share];
+        return share < firstBad ? S_OK : share == firstBad ? E_ABORT : E_FAIL;
+      });
+      ASSERT_HR(result, firstBad < 7 ? E_ABORT : S_OK);
+      ASSERT_EQ(std::ranges::count(runs, 1), 7);
+    }
+  }
+}
+
+TEST(WorkerPool, KeepsItsThreadsBetweenJobsAndEndsThemWithItself) {
+  std::set<DWORD> seen;
+  std::vector<UniqueHandle> workers;
+  {
+    WorkerPool pool(4);
+    for (int round = 0; round < 3; ++round) {
+      // No share ends before all four have begun, so each has a thread of its own.
+      std::array<DWORD, 4> ids = {};
+      std::atomic<int> begun = 0;
+      ASSERT_OK(pool.Run(4, [&](int share) {
+        ids[share] = GetCurrentThreadId();
+        for (++begun; begun < 4;) Sleep(1);
+        return S_OK;
+      }));
+      seen.insert(ids.begin(), ids.end());
+    }
+    EXPECT_EQ(seen.erase(GetCurrentThreadId()), 1u);
+    EXPECT_EQ(seen.size(), 3u);
+    for (const DWORD id : seen) workers.emplace_back(OpenThread(SYNCHRONIZE, FALSE, id));
+  }
+  for (const UniqueHandle& worker : workers) {
+    EXPECT_EQ(WaitForSingleObject(worker.Get(), 0), WAIT_OBJECT_0);
+  }
+}
+
+}  // namespace
+}  // namespace zd
