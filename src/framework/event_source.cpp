@@ -1,6 +1,6 @@
 #include "framework/event_source.h"
 
-#include "framework/connection_enumerators.h"
+#include "foundation/enumerator.h"
 
 #include <olectl.h>
 
@@ -10,6 +10,14 @@ namespace zd {
 namespace {
 
 constexpr Setting<bool> kObjectEventsUseWindow{L"object::events.use_window", false};
+
+CONNECTDATA NewConnectData(EventSinks::Connection connection) {
+  return {connection.sink.Detach(), connection.cookie};
+}
+
+using PointEnumerator =
+    Enumerator<IEnumConnectionPoints, ComPtr<IConnectionPoint>, NewReference<IConnectionPoint>>;
+using ConnectionEnumerator = Enumerator<IEnumConnections, EventSinks::Connection, NewConnectData>;
 
 }  // namespace
 
@@ -29,7 +37,7 @@ bool CProxyIMEvents_VB2::WantsWindow() const {
 HRESULT CProxyIMEvents_VB2::EnumConnectionPoints(IEnumConnectionPoints** points) try {
   std::vector<ComPtr<IConnectionPoint>> all;
   for (auto& point : points_) all.emplace_back(&point);
-  return MakeEnumerator(std::move(all)).CopyTo(points);
+  return MakeObject<PointEnumerator>(std::move(all)).CopyTo(points);
 }
 CATCH_RETURN()
 
@@ -78,7 +86,8 @@ HRESULT CProxyIMEvents_VB2::Point::Unadvise(DWORD cookie) try {
 CATCH_RETURN()
 
 HRESULT CProxyIMEvents_VB2::Point::EnumConnections(IEnumConnections** connections) try {
-  return MakeEnumerator(source_.events_->Sinks().Connections(index_)).CopyTo(connections);
+  return MakeObject<ConnectionEnumerator>(source_.events_->Sinks().Connections(index_))
+      .CopyTo(connections);
 }
 CATCH_RETURN()
 

@@ -55,6 +55,11 @@ bool ReaderSet::IsEmpty() {
   return readers_.empty();
 }
 
+bool ReaderSet::WasLastToLeave(const MReader& reader) {
+  std::shared_lock lock(lock_);
+  return reader.IsRemoved() && readers_.empty() && !stopped_;
+}
+
 HRESULT ReaderSet::Read(MReader& reader, FrameChoice choice, int64_t timeout,
                         ComPtr<IMFrame_I>& copy) {
   const PreciseClock sinceRequest;

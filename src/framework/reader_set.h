@@ -27,6 +27,8 @@ class ReaderSet {
   // Answers how many readers are left, or nothing for an id that is not registered.
   std::optional<size_t> Remove(ReaderId id);
   bool IsEmpty();
+  // Whether a client has removed the reader, and no other is left.
+  bool WasLastToLeave(const MReader& reader);
   // Waits for the reader's next frame and makes the client's copy of it.
   HRESULT Read(MReader& reader, FrameChoice choice, int64_t timeout, ComPtr<IMFrame_I>& copy);
 

@@ -51,6 +51,8 @@ HRESULT IMSourceImpl::SourceFrameGetEx_I(ReaderId* id, IMFrame_I** frame, int64_
   RETURN_HR_IF_NULL(kErrorNotFound, reader);
   RETURN_HR_IF(S_OK, !frame);
   RETURN_IF_FAILED(StartOnRead());
+  // A removal on another thread may have closed the device just before this request started it.
+  if (readers->WasLastToLeave(*reader)) OnReaderRemoved(0);
 
   ComPtr<IMFrame_I> copy;
   const FrameChoice choice = flags & kFlushReader ? FrameChoice::Newest : FrameChoice::Oldest;

@@ -132,6 +132,13 @@ TEST_F(Reader, FirstRequestStartsAndLastRemovalCloses) {
   EXPECT_HR(Put(1), S_FALSE);
 }
 
+TEST_F(Reader, RequestOvertakenByTheLastRemovalLeavesTheDeviceClosed) {
+  const ReaderId reader = client.OpenReader();
+  source->onRequest = [&] { EXPECT_OK(client.RemoveReader(reader)); };
+  EXPECT_HR(Request(reader, kPatience), E_ABORT);
+  EXPECT_EQ(source->State(), ObjectState::Closed);
+}
+
 TEST_F(Reader, UnknownIdsStartNothingAndIdsAreNeverReused) {
   std::set<ReaderId> ids;
   for (int i = 0; i < 20; ++i) {

@@ -34,6 +34,7 @@ class TestSource : public WithoutDevices<CardSource> {
   }
 
   HRESULT StartOnRead() override {
+    if (onRequest) onRequest();
     const HRESULT result = CardSource::StartOnRead();
     ++requests;
     return result;
@@ -67,6 +68,7 @@ class TestSource : public WithoutDevices<CardSource> {
   bool applies = true;
   std::function<bool(const VideoProps&)> acceptVideo;
   std::function<bool(const AudioProps&)> acceptAudio;
+  std::function<void()> onRequest;
   std::function<void()> onStop;
   std::function<void()> onDestroy;
 };
