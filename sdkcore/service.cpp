@@ -60,11 +60,13 @@ CATCH_RETURN()
 HRESULT Service::Load(BSTR keyPath, BSTR* text) try {
   SetOptional(text, nullptr);
   RETURN_HR_IF(E_POINTER, !keyPath || !text);
-  RETURN_IF_FAILED(TheCore().faults.Check(CoreCall::LoadSettings));
+  // A fault of S_FALSE hands the text out all the same.
+  const HRESULT result = TheCore().faults.Check(CoreCall::LoadSettings);
+  RETURN_IF_FAILED(result);
   const auto found = TheCore().settings.Load(keyPath);
   RETURN_HR_IF(S_FALSE, !found);
   SetOptionalOut(text, *found);
-  return S_OK;
+  return result;
 }
 CATCH_RETURN()
 
