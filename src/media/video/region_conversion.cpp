@@ -79,7 +79,7 @@ HRESULT ConvertRegion(WorkerPool& pool, const ConstPicture& source, const Pictur
                source.size != target.size || source.HasEmptyPlane() || target.HasEmptyPlane());
   RETURN_IF_FAILED(pool.RunBands(target.size.height, [&](int top, int bottom) {
     const Status status = ConvertBand(source.Rows(top, bottom), target.Rows(top, bottom), siting);
-    return status == Status::NotSupported ? kErrorNoConverter : ResultOf(status);
+    return status == Status::NotSupported ? kErrorNoConverter : static_cast<HRESULT>(status);
   }));
   RepeatChromaIntoSpareRow(target);
   return S_OK;

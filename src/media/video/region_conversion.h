@@ -13,7 +13,7 @@ enum class ChromaSiting { Frame, Field };
 
 // The pictures have one size. Knows the 8-bit 4:2:2 formats, RGB24, RGB32, ARGB32, I420, YV12 and
 // I422; RGB8 only into itself, and NV12 only to and from I420 and YV12. RGB32 into ARGB32 becomes
-// opaque. E_INVALIDARG for a picture too small to have chroma.
+// opaque. E_INVALIDARG for a picture too small to have chroma; a primitive's failure is passed on.
 HRESULT ConvertRegion(WorkerPool& pool, const ConstPicture& source, const Picture& target,
                       ChromaSiting siting = ChromaSiting::Frame);
 
