@@ -55,6 +55,16 @@ DWORD WaitWithMessagePump(std::span<const HANDLE> handles, WaitFor waitFor, DWOR
   }
 }
 
+bool PumpMessages() {
+  for (MSG next; PeekMessageW(&next, nullptr, 0, 0, PM_NOREMOVE);) {
+    if (const auto exitCode = PumpOneMessage()) {
+      PostQuitMessage(*exitCode);
+      return false;
+    }
+  }
+  return true;
+}
+
 HRESULT WaitOneWithMessagePump(HANDLE handle, DWORD milliseconds, OnQuit onQuit) {
   RETURN_HR_IF_NULL(E_INVALIDARG, handle);
   SetLastError(ERROR_SUCCESS);

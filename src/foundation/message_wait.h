@@ -18,6 +18,9 @@ inline constexpr DWORD kWaitEndedByQuit = WAIT_FAILED - 1;
 DWORD WaitWithMessagePump(std::span<const HANDLE> handles, WaitFor waitFor, DWORD milliseconds,
                           OnQuit onQuit = OnQuit::KeepWaiting);
 
+// Dispatches the messages that are queued now; false when one of them was the quit message.
+bool PumpMessages();
+
 // S_OK when the handle was signalled; S_FALSE on time-out or quit.
 HRESULT WaitOneWithMessagePump(HANDLE handle, DWORD milliseconds, OnQuit onQuit);
 

@@ -104,4 +104,13 @@ void CopyName(std::wstring_view name, std::span<wchar_t> field) {
   field[name.copy(field.data(), field.size() - 1)] = L'\0';
 }
 
+HRESULT CopyToTaskMemory(std::wstring_view text, wchar_t** out) {
+  RETURN_HR_IF_NULL(E_POINTER, out);
+  const size_t length = text.size() + 1;
+  *out = static_cast<wchar_t*>(CoTaskMemAlloc(length * sizeof(wchar_t)));
+  RETURN_HR_IF_NULL(E_OUTOFMEMORY, *out);
+  CopyName(text, {*out, length});
+  return S_OK;
+}
+
 }  // namespace zd

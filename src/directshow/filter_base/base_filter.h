@@ -67,5 +67,7 @@ class CBaseFilter : public ComObjectRoot, public IBaseFilter {
 
 // Writes a name into the field of a FILTER_INFO or PIN_INFO, cut to fit.
 void CopyName(std::wstring_view name, std::span<wchar_t> field);
+// Hands a text to a caller, who frees it with CoTaskMemFree.
+HRESULT CopyToTaskMemory(std::wstring_view text, wchar_t** out);
 
 }  // namespace zd

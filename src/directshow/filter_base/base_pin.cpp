@@ -40,14 +40,7 @@ HRESULT CBasePin::QueryDirection(PIN_DIRECTION* direction) {
   return S_OK;
 }
 
-HRESULT CBasePin::QueryId(LPWSTR* id) {
-  RETURN_HR_IF_NULL(E_POINTER, id);
-  const size_t length = name_.size() + 1;
-  *id = static_cast<wchar_t*>(CoTaskMemAlloc(length * sizeof(wchar_t)));
-  RETURN_HR_IF_NULL(E_OUTOFMEMORY, *id);
-  CopyName(name_, {*id, length});
-  return S_OK;
-}
+HRESULT CBasePin::QueryId(LPWSTR* id) { return CopyToTaskMemory(name_, id); }
 
 HRESULT CBasePin::QueryAccept(const AM_MEDIA_TYPE* type) try {
   RETURN_HR_IF_NULL(E_POINTER, type);

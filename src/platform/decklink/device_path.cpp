@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <span>
+
 namespace zd::decklink {
 namespace {
 
@@ -89,17 +91,26 @@ bool Mentions(std::wstring_view path, std::wstring_view part) {
                            static_cast<int>(part.size()), TRUE) >= 0;
 }
 
-}  // namespace
-
-int IsDecklinkDevicePath(std::wstring_view path) {
+int PositionAmong(std::span<const std::wstring_view[kFiltersPerKind]> kinds,
+                  std::wstring_view path) {
   if (path.empty()) return -1;
-  if (Mentions(path, kStreamingDriver)) return 0;
-  for (const auto& kind : kFilters) {
+  for (const auto& kind : kinds) {
     for (int position = 0; position < kFiltersPerKind; ++position) {
       if (Mentions(path, kind[position])) return position;
     }
   }
   return -1;
+}
+
+}  // namespace
+
+int IsDecklinkDevicePath(std::wstring_view path) {
+  return !path.empty() && Mentions(path, kStreamingDriver) ? 0 : PositionAmong(kFilters, path);
+}
+
+int DSDeckLinkIndexFromName(std::wstring_view moniker) {
+  constexpr size_t kCaptureKinds = 2;
+  return PositionAmong(std::span(kFilters).first(kCaptureKinds), moniker);
 }
 
 }  // namespace zd::decklink

@@ -9,4 +9,7 @@ namespace zd::decklink {
 // kind; otherwise -1.
 int IsDecklinkDevicePath(std::wstring_view path);
 
+// The same for video and audio capture filters only; the position is the number of the card.
+int DSDeckLinkIndexFromName(std::wstring_view moniker);
+
 }  // namespace zd::decklink

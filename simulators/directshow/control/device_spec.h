@@ -1,0 +1,47 @@
+// What a simulated capture device is like, and the common kinds of them.
+#pragma once
+
+#include "directshow/filter_base/enumerators.h"
+#include "foundation/pixel_format.h"
+
+#include <map>
+#include <string>
+
+namespace zd::sim::dshow {
+
+struct DeviceSpec {
+  std::wstring name;
+  std::wstring path;  // The end of the moniker; made from the name when empty.
+  GUID category = CLSID_VideoInputDeviceCategory;
+  // The capabilities of each capture pin. The first is the format until another is set.
+  std::vector<MediaTypeList> pins;
+  // The connector types of a crossbar in front of the device; none for no crossbar.
+  std::vector<LONG> lines;
+  // More entries of the moniker's property bag.
+  std::map<std::wstring, std::wstring> texts;
+  std::wstring vendor;
+
+  bool offersClock = true;
+  bool takesSecondHeaderForm = true;
+  bool bringsAllocator = false;
+  bool deliversInPause = false;
+  // Writes only the number of each picture, which costs next to nothing.
+  bool stampsOnly = false;
+  // Of the device's crystal against the graph's clock.
+  double speed = 1;
+};
+
+inline constexpr int64_t kFrameTime = 400'000;
+inline constexpr FourCC kDvVideo = MakeFourCC("dvsd");
+
+MediaType VideoType(const ImageFormat& image, int64_t frameTime = kFrameTime);
+MediaType AudioType(int32_t rate = 48000, int32_t channels = 2, int32_t bits = 16);
+
+DeviceSpec Camera(std::wstring name, MediaTypeList formats = {VideoType({kYUY2, 640, 480})});
+DeviceSpec Microphone(std::wstring name, MediaTypeList formats = {AudioType()});
+// PAL, with stereo sound at 48 kHz in the same stream.
+DeviceSpec DvCamcorder(std::wstring name);
+// A transport stream with pictures of 1440 x 1080, and silence.
+DeviceSpec HdvCamcorder(std::wstring name);
+
+}  // namespace zd::sim::dshow
