@@ -18,7 +18,7 @@ HRESULT EventQueue::Put(NamedEvent event, EventDelivery delivery) {
   {
     EventRecord lost;
     std::scoped_lock lock(lock_);
-    RETURN_HR_IF(S_FALSE, stopped_.Wait(0));
+    RETURN_HR_IF(S_FALSE, IsStopped());
     records_.push_back({std::move(event), done});
     if (records_.size() > kMostRecords) {
       lost = std::move(records_.front());

@@ -31,6 +31,7 @@ class EventQueue : public std::enable_shared_from_this<EventQueue> {
   void Restart() { stopped_.Reset(); }
   // Ends the producers' waits. What is queued is still delivered.
   void Stop();
+  bool IsStopped() const { return stopped_.Wait(0); }
 
   // From now on the calling thread delivers, unless another thread's window does.
   void OpenWindow();

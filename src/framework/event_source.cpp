@@ -21,8 +21,9 @@ using ConnectionEnumerator = Enumerator<IEnumConnections, EventSinks::Connection
 
 }  // namespace
 
-CProxyIMEvents_VB2::CProxyIMEvents_VB2(XMLNodePtr settings)
-    : eventSettings_(std::move(settings)),
+CProxyIMEvents_VB2::CProxyIMEvents_VB2(const ComObjectRoot& owner, XMLNodePtr settings)
+    : eventOwner_(owner),
+      eventSettings_(std::move(settings)),
       points_{ComPart<Point>(this, *this, 0), ComPart<Point>(this, *this, 1),
               ComPart<Point>(this, *this, 2)} {}
 
@@ -52,9 +53,14 @@ HRESULT CProxyIMEvents_VB2::FindConnectionPoint(REFIID id, IConnectionPoint** po
 HRESULT CProxyIMEvents_VB2::QueueEvent(std::wstring_view channel, std::wstring_view name,
                                        std::wstring_view parameter, IUnknown* object,
                                        EventDelivery delivery) try {
-  return events_->Put(
-      {std::wstring(channel), std::wstring(name), std::wstring(parameter), Query<IUnknown>(object)},
-      delivery);
+  // The object is usually the source itself. Only a reference that goes into the queue may become
+  // its last, since the source cannot stop its driver from the driver's own thread.
+  RETURN_HR_IF(S_FALSE, events_->IsStopped());
+  NamedEvent event{std::wstring(channel), std::wstring(name), std::wstring(parameter),
+                   Query<IUnknown>(object)};
+  // Asked after the reference is taken: if the source was alive then, the event keeps it so.
+  RETURN_HR_IF(S_FALSE, eventOwner_.IsDying());
+  return events_->Put(std::move(event), delivery);
 }
 CATCH_RETURN()
 

@@ -17,7 +17,8 @@ class CProxyIMEvents_VB2 : public IConnectionPointContainer {
   STDMETHODIMP EnumConnectionPoints(IEnumConnectionPoints** points) override;
   STDMETHODIMP FindConnectionPoint(REFIID id, IConnectionPoint** point) override;
 
-  // On any thread. S_FALSE, with nothing queued, unless the queue has been restarted.
+  // On any thread. S_FALSE, with nothing queued, unless the queue has been restarted; also once the
+  // source's last reference is gone, so a driver's callback needs none of its own.
   HRESULT QueueEvent(std::wstring_view channel, std::wstring_view name, std::wstring_view parameter,
                      IUnknown* object, EventDelivery delivery = EventDelivery::Queued);
   // When the device starts.
@@ -26,7 +27,7 @@ class CProxyIMEvents_VB2 : public IConnectionPointContainer {
   void StopEventQueue() { events_->Stop(); }
 
  protected:
-  explicit CProxyIMEvents_VB2(XMLNodePtr settings);
+  CProxyIMEvents_VB2(const ComObjectRoot& owner, XMLNodePtr settings);
   ~CProxyIMEvents_VB2() { events_->Shutdown(); }
 
   // Writes the default into the "object" node, over whatever was loaded.
@@ -52,6 +53,7 @@ class CProxyIMEvents_VB2 : public IConnectionPointContainer {
 
   bool WantsWindow() const;
 
+  const ComObjectRoot& eventOwner_;
   const XMLNodePtr eventSettings_;
   const std::shared_ptr<EventQueue> events_ = std::make_shared<EventQueue>();
   ComPart<Point> points_[EventSinks::kPoints.size()];

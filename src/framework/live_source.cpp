@@ -7,7 +7,7 @@ namespace zd {
 LiveSource::LiveSource()
     : IMSourceImpl(GetPropsNode()),
       IMDevice_I_Impl(static_cast<IZDFormat&>(*this)),
-      CProxyIMEvents_VB2(GetPropsNode()) {}
+      CProxyIMEvents_VB2(*this, GetPropsNode()) {}
 
 HRESULT LiveSource::FinalConstruct() {
   // Here rather than on a driver's thread, which may be in no apartment.
@@ -25,7 +25,11 @@ HRESULT LiveSource::OnReaderRemoved(size_t readersLeft) {
   RETURN_HR_IF(S_FALSE, readersLeft > 0);
   std::scoped_lock lock(ObjectLock());
   // Another client may have opened a reader since, and found the device running.
-  return HasReaders() ? S_FALSE : CloseObject();
+  RETURN_HR_IF(S_FALSE, HasReaders());
+  const HRESULT closed = CloseObject();
+  // So may a request that came as the close began, and it now waits for a frame.
+  if (HasReaders()) StartOnRead();
+  return closed;
 }
 
 }  // namespace zd

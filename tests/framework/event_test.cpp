@@ -207,6 +207,17 @@ TEST_F(Events, LastReferenceMayBeThatOfAnEvent) {
   EXPECT_EQ(destroyedOn, sink->Entries().at(0).thread);
 }
 
+TEST_F(Events, DriverThatFiresAfterTheLastReleaseIsRefused) {
+  AdviseWithWindow();
+  TestSource& dying = *source;
+  dying.onFinalRelease = [&] {
+    EXPECT_HR(dying.QueueEvent(L"", L"", L"", dying.GetDeviceInterface()), S_FALSE);
+  };
+  ReleaseSource();
+  DispatchPendingMessages();
+  EXPECT_EQ(sink->Count(), 0U);
+}
+
 TEST_F(Events, SlowSinkOutlivesTheSource) {
   Event gate(Event::Kind::ManualReset);
   std::atomic<bool> finished = false;

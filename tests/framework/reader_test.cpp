@@ -139,6 +139,29 @@ TEST_F(Reader, RequestOvertakenByTheLastRemovalLeavesTheDeviceClosed) {
   EXPECT_EQ(source->State(), ObjectState::Closed);
 }
 
+TEST_F(Reader, ReaderThatOpensBeforeTheLastRemovalClosesKeepsTheDeviceRunning) {
+  const ReaderId leaving = client.OpenReader();
+  std::unique_lock lock(source->ObjectLock());
+  auto removal = InBackground([&] { return client.RemoveReader(leaving); });
+  EXPECT_TRUE(WaitUntil([&] { return !source->HasReaders(); }));
+  client.OpenReader();
+  lock.unlock();
+  EXPECT_HR(removal.get(), S_FALSE);
+  EXPECT_EQ(source->State(), ObjectState::Capturing);
+  EXPECT_EQ(source->starts, 1);
+}
+
+TEST_F(Reader, RequestThatComesAsTheDeviceClosesGetsItStartedAgain) {
+  const ReaderId leaving = client.OpenReader();
+  std::future<HRESULT> request;
+  source->onClose = [&] { request = WaitingRequest(kNoReader); };
+  EXPECT_OK(client.RemoveReader(leaving));
+  source->onClose = nullptr;
+  EXPECT_EQ(source->State(), ObjectState::Capturing);
+  PutRange(1, 1);
+  EXPECT_OK(request.get());
+}
+
 TEST_F(Reader, UnknownIdsStartNothingAndIdsAreNeverReused) {
   std::set<ReaderId> ids;
   for (int i = 0; i < 20; ++i) {

@@ -33,6 +33,14 @@ class TestSource : public WithoutDevices<CardSource> {
     if (onDestroy) onDestroy();
   }
 
+  void FinalRelease() {
+    if (onFinalRelease) onFinalRelease();
+    CardSource::FinalRelease();
+  }
+  STDMETHODIMP CloseObject() override {
+    if (onClose) onClose();
+    return CardSource::CloseObject();
+  }
   HRESULT StartOnRead() override {
     if (onRequest) onRequest();
     const HRESULT result = CardSource::StartOnRead();
@@ -70,6 +78,8 @@ class TestSource : public WithoutDevices<CardSource> {
   std::function<bool(const AudioProps&)> acceptAudio;
   std::function<void()> onRequest;
   std::function<void()> onStop;
+  std::function<void()> onClose;
+  std::function<void()> onFinalRelease;
   std::function<void()> onDestroy;
 };
 

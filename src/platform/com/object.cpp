@@ -6,10 +6,12 @@ ComObjectRoot::~ComObjectRoot() {
   if (IUnknown* marshaler = marshaler_) marshaler->Release();
 }
 
+// The count never rests at zero, where a callback's passing reference would release it again.
 ULONG ComObjectRoot::CountDown() {
-  const LONG left = --references_;
-  if (left == 0) references_ = kDying;
-  return left;
+  LONG count = references_;
+  while (!references_.compare_exchange_weak(count, count == 1 ? kDying : count - 1)) {
+  }
+  return count - 1;
 }
 
 bool ComObjectRoot::CountUpIfAlive() {

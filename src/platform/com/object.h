@@ -27,6 +27,9 @@ class ComObjectRoot {
   // The object's identity: the outer object when it is aggregated. Null within the constructor.
   IUnknown* Unknown() const { return identity_; }
 
+  // From the last release on. A reference taken since then does not keep the object.
+  bool IsDying() const { return references_ < 0; }
+
   // A class declares any of the following four again, in public, to take part.
 
   // Runs once the object can hand out references to itself. A failure ends the creation.

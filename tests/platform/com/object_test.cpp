@@ -95,9 +95,11 @@ TEST_F(Object, CannotBeRevivedOnceReleased) {
   Thing::onRelease = [&](Thing& self) {
     ++releases;
     EXPECT_FALSE(TryRetain(&self));
-    EXPECT_TRUE(Query<ISecond>(&self));
+    const auto passing = Query<ISecond>(&self);
+    EXPECT_TRUE(passing && self.IsDying());
   };
   auto thing = MakeObject<Thing>();
+  EXPECT_FALSE(thing->IsDying());
   EXPECT_TRUE(TryRetain(thing.Get()));
   thing.Reset();
   EXPECT_EQ(releases, 1);
