@@ -2,6 +2,8 @@
 #include "platform/com/server.h"
 
 #include "sdkcore/core.h"
+#include "sdkcore/default_receiver.h"
+#include "sdkcore/mjpeg_decoder.h"
 #include "sdkcore/service.h"
 
 namespace zd::core {
@@ -9,6 +11,8 @@ namespace {
 
 constexpr ObjectMapEntry kObjectMap[] = {
     {CLSID_SdkService, CreateInstance<Service>},
+    {CLSID_DefaultReceiver, CreateInstance<DefaultReceiver>},
+    {CLSID_MjpegDecoder, CreateInstance<MjpegDecoder>},
 };
 
 class CoreServer : public ComServer {

@@ -8,6 +8,11 @@ namespace zd {
 // Stands for a time that is not known.
 inline constexpr int64_t kNoTime = INT64_MIN;
 
+// A break that is neither a stop nor a pause.
+constexpr bool StartsStream(const FrameTimes& times) {
+  return (times.flags & kStreamStateMask) == kStreamBreak;
+}
+
 // Replaces a duration near a standard one with that, and answers its exact value.
 double SnapFrameDuration(int64_t& duration, bool* matched = nullptr);
 

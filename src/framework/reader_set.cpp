@@ -1,5 +1,6 @@
 #include "framework/reader_set.h"
 
+#include "foundation/media_time.h"
 #include "foundation/sdk_frame.h"
 
 #include <atomic>
@@ -98,7 +99,7 @@ HRESULT ReaderSet::Take(MReader& reader, FrameChoice choice, int64_t timeout,
 
 bool ReaderSet::Admit(const FrameTimes& times) {
   std::scoped_lock lock(lock_);
-  if ((times.flags & kStreamStateMask) == kStreamBreak) stopped_ = ended_ = false;
+  if (StartsStream(times)) stopped_ = ended_ = false;
   return !stopped_ && !ended_;
 }
 

@@ -5,16 +5,6 @@
 namespace zd {
 namespace {
 
-// 20-bit samples travel as 24-bit ones.
-SampleType PackedType(const AudioProps& format) {
-  switch (format.bits) {
-    case 16: return SampleType::Int16;
-    case 32: return SampleType::Int32;
-    case kFloatBits: return SampleType::Float;
-    default: return SampleType::Int24;
-  }
-}
-
 // Interleaved integers pass through float storage on the symmetric scale, in and out alike, and so
 // come back unchanged.
 SampleScale InterleavedScale(SampleType storage) {

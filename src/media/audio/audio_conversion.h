@@ -10,6 +10,16 @@ namespace zd {
 // The address of each channel's samples. A source channel without an address is silent.
 using ChannelPointers = std::span<uint8_t* const>;
 
+// 20-bit samples travel as 24-bit ones.
+constexpr SampleType PackedType(const AudioProps& format) {
+  switch (format.bits) {
+    case 16: return SampleType::Int16;
+    case 32: return SampleType::Int32;
+    case kFloatBits: return SampleType::Float;
+    default: return SampleType::Int24;
+  }
+}
+
 // 16-bit audio is stored as it is, all other audio as floats.
 constexpr SampleType StorageType(const AudioProps& format) {
   return format.bits == 16 ? SampleType::Int16 : SampleType::Float;
