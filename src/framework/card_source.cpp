@@ -37,7 +37,9 @@ HRESULT CardSource::StartCapture() {
   std::scoped_lock lock(ObjectLock());
   RETURN_HR_IF(S_OK, IsStarted());
   RestartEventQueue();
+  auto undo = OnScopeExit([this] { StopEventQueue(); });
   RETURN_IF_FAILED(StartCard());
+  undo.Dismiss();
   SetState(ObjectState::Capturing);
   return S_OK;
 }

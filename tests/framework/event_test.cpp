@@ -122,6 +122,10 @@ TEST_F(Events, AreAcceptedOnlyWhileTheSourceRuns) {
   EXPECT_HR(MakeObject<TestSource>()->QueueEvent(L"", L"", L"", nullptr), S_FALSE);
   source->CloseObject();
   EXPECT_HR(Fire(L"closed"), S_FALSE);
+  source->startResult = kErrorNoDevice;
+  EXPECT_HR(source->StartObject(nullptr), kErrorNoDevice);
+  EXPECT_HR(Fire(L"failed"), S_FALSE);
+  source->startResult = S_OK;
   client.OpenReader();
   EXPECT_OK(Fire(L"open"));
 }
