@@ -1,5 +1,6 @@
 #include "commands.h"
 #include "interfaces/receiver.h"
+#include "loop_check.h"
 #include "reader.h"
 
 #include <cstdio>
@@ -26,10 +27,15 @@ void Relay(const Endpoint& source, const Endpoint& renderer, const Options& opti
   Reader reader(source);
   const OpenDevice output(renderer, Role::Renderer);
   const auto receiver = output.Get<IZDReceiver>();
+  std::optional<LoopCheck> check;
+  if (options.returnFeed) check.emplace(*options.returnFeed);
+
   for (int i = 1; i <= options.frames; ++i) {
-    Check(receiver->ReceiveFrame(reader.Next().Get(), zd::kTicksPerSecond, nullptr),
-          L"playing a frame");
+    const ComPtr<IMFrame_I> frame = reader.Next();
+    if (check) check->NoteSent(*frame.Get());
+    Check(receiver->ReceiveFrame(frame.Get(), zd::kTicksPerSecond, nullptr), L"playing a frame");
     reader.ShowProgress(i == options.frames);
   }
   ShowStatistics(*output.Get<IZDProps>().Get());
+  if (check) check->Finish();
 }
