@@ -10,7 +10,7 @@ template <class Byte>
 imaging::BasicPlane<Byte> PlaneOf(const VideoProps& video, std::span<Byte> bytes) {
   const imaging::BasicPlane<Byte> stored = {
       bytes.data(), video.rowBytes ? video.rowBytes : RowBytes(video.fourcc, video.width)};
-  return IsRGB(video.fourcc) && video.height > 0 ? stored.UpsideDown(video.height) : stored;
+  return IsBottomUp(video) ? stored.UpsideDown(video.height) : stored;
 }
 
 }  // namespace

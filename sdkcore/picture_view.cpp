@@ -41,8 +41,6 @@ std::span<const Subsampling> PlanesOf(FourCC code) {
 
 bool PairsPixels(FourCC code) { return !IsRGB(code) && code != kY444 && code != kIYU2; }
 
-bool IsBottomUp(const VideoProps& video) { return IsRGB(video.fourcc) && video.height > 0; }
-
 size_t StrideOf(const VideoProps& video) {
   return video.rowBytes ? video.rowBytes : RowBytes(video.fourcc, video.width);
 }

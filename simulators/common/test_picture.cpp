@@ -50,8 +50,6 @@ constexpr uint64_t CodeOf(uint32_t number) {
 int RowAt(int hundredths, int height) { return height * hundredths / 100; }
 int StripTop(int strip) { return kCodeTop + strip * kStripHeight; }
 int StripMiddle(int strip, int height) { return RowAt(StripTop(strip) + kStripHeight / 2, height); }
-bool IsBottomUp(const VideoProps& props) { return IsRGB(props.fourcc) && props.height > 0; }
-
 size_t RowBytesOf(const VideoProps& props) {
   return props.rowBytes > 0 ? props.rowBytes : RowBytes(props.fourcc, props.width);
 }

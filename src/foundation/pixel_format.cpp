@@ -81,6 +81,10 @@ bool IsPlanar420(FourCC code) { return FactsOf(code).traits & kChroma420; }
 
 bool IsRGB(FourCC code) { return FactsOf(code).traits & kRgb; }
 
+bool IsBottomUp(const VideoProps& props) {
+  return IsRGB(props.fourcc) && props.fourcc != kRGB8 && props.height > 0 && props.rowBytes >= 0;
+}
+
 int32_t RowBytes(FourCC code, int32_t width) {
   const int64_t bytes = WideRowBytes(code, width);
   return bytes < 0 || bytes > INT32_MAX ? 0 : static_cast<int32_t>(bytes);

@@ -15,6 +15,9 @@ bool IsPlanar(FourCC code);
 bool IsPlanar420(FourCC code);
 bool IsRGB(FourCC code);
 
+// Whether the rows are stored from the bottom. RGB8 stands for a single plane and never is.
+bool IsBottomUp(const VideoProps& props);
+
 // The luma row of a planar format. 0 for an unknown code and for a row beyond 32 bits.
 int32_t RowBytes(FourCC code, int32_t width);
 // The pixels that such a row has room for. 0 for an unknown code.

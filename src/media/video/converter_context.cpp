@@ -3,7 +3,6 @@
 #include "media/video/active_lines.h"
 #include "media/video/fill.h"
 #include "media/video/geometry.h"
-#include "media/video/kernels/image_layout.h"
 #include "media/video/pixel_conversion.h"
 
 namespace zd {

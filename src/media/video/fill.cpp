@@ -1,6 +1,7 @@
 #include "media/video/fill.h"
 
 #include "foundation/rounding.h"
+#include "media/video/kernels/r210.h"
 #include "media/video/kernels/v210.h"
 #include "media/video/results.h"
 #include "platform/imaging/pixels.h"
@@ -35,9 +36,9 @@ struct Pattern {
 
 // Big-endian, at video levels.
 uint32_t R210Word(uint8_t red, uint8_t green, uint8_t blue) {
-  constexpr uint32_t kBlack = 64;
-  constexpr uint32_t kWhite = 940;
-  const auto level = [](uint8_t value) { return kBlack + value * (kWhite - kBlack) / UINT8_MAX; };
+  const auto level = [](uint8_t value) -> uint32_t {
+    return kR210Black + value * (kR210White - kR210Black) / UINT8_MAX;
+  };
   return __builtin_bswap32(level(red) << 20 | level(green) << 10 | level(blue));
 }
 

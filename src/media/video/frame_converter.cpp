@@ -77,12 +77,14 @@ FramePtr MConverterRC2::CropRotate(FramePtr frame, const TransformOptions& optio
 HRESULT MConverterRC2::Weave(FramePtr& first, IPublicFrame& second, const VideoProps* target) {
   AVProps props = AVPropsOf(*first);
   RETURN_HR_IF(S_FALSE, !VideoPropsEqual(props.video, AVPropsOf(second).video));
-  if (target) props.video.scan = target->scan;
 
   ConstImage earlier;
   ConstImage later;
   RETURN_IF_FAILED(AttachFrame(*first, earlier));
   RETURN_IF_FAILED(AttachFrame(second, later));
+  // An interlaced source has no odd last row to give.
+  props.video.height = earlier.props.height;
+  if (target) props.video.scan = target->scan;
   ComPtr<IFrameBuffer> frame;
   Image woven;
   RETURN_IF_FAILED(CreateFrameLike(*first, props, frame, woven));

@@ -21,6 +21,16 @@ void PinAspect(VideoProps& props) {
   props.aspectY = static_cast<int16_t>(PropsRows(props) / divisor);
 }
 
+// Completion drops the odd last row of an interlaced picture, but chroma planes still lie after it.
+template <class Byte>
+BasicPicture<Byte> PictureIn(Byte* buffer, const VideoProps& complete, const VideoProps& given) {
+  const bool droppedRow = IsPlanar420(complete.fourcc) && PropsRows(given) == complete.height + 1;
+  if (!droppedRow) return BasicPicture<Byte>::Over(buffer, complete);
+  VideoProps stored = complete;
+  ++stored.height;
+  return BasicPicture<Byte>::Over(buffer, stored).Rows(0, complete.height);
+}
+
 Rect EyeRect(const VideoProps& props, Eye eye) {
   Rect rect = {0, 0, props.width, PropsRows(props)};
   if (props.formatFlags & kStereoSideBySide) {
@@ -43,7 +53,7 @@ HRESULT BasicImage<Byte>::Attach(Buffer buffer, const VideoProps& description) {
   const int order = FieldOrder();
   props.scan = order > 0 ? Scan::TopFirst : order < 0 ? Scan::BottomFirst : Scan::Progressive;
 
-  picture = BasicPicture<Byte>::Over(static_cast<Byte*>(buffer), props);
+  picture = PictureIn(static_cast<Byte*>(buffer), props, description);
   isWholeBuffer = true;
   RETURN_HR_IF(S_OK, picture.planeCount > 0);
   const bool known = IsPackedFormat(props.fourcc) || IsPlanar420(props.fourcc);

@@ -1,7 +1,6 @@
 #include "media/video/picture.h"
 
 #include "foundation/video_props.h"
-#include "media/video/kernels/image_layout.h"
 #include "media/video/kernels/v210.h"
 
 #include <algorithm>
@@ -12,22 +11,22 @@ namespace {
 
 int V210Groups(int pixels) { return static_cast<int>(V210GroupBytes(pixels) / kV210GroupBytes); }
 
+// Each plane starts where the whole rows of the one before it end.
 template <class Byte>
 void AddChromaPlanes(BasicPicture<Byte>& picture, int step) {
-  Byte* const luma = picture.planes[0].rows.data;
   const auto [width, rows] = picture.size;
   const imaging::Size size = {width / 2, rows / 2};
+  Byte* const afterLuma = picture.planes[0].rows.Row(rows);
   if (picture.fourcc == kNV12) {
-    picture.planes[1] = {{picture.planes[0].rows.Row(rows), step}, size, 2};
+    picture.planes[1] = {{afterLuma, step}, size, 2};
     picture.planeCount = 2;
-  } else if (const auto layout = GetPlaneLayout({picture.fourcc, width, rows, step})) {
-    for (const int role : {1, 2}) {
-      picture.planes[role] = {{luma + layout->offsets[role], layout->rowBytes[role]}, size, 1};
-    }
-    picture.planeCount = 3;
-  } else {
-    picture.planeCount = 0;
+    return;
   }
+  const imaging::BasicPlane<Byte> first = {afterLuma, step / 2};
+  picture.planes[1] = {first, size, 1};
+  picture.planes[2] = {first.At(0, size.height), size, 1};
+  if (picture.fourcc == kYV12) std::swap(picture.planes[1], picture.planes[2]);
+  picture.planeCount = 3;
 }
 
 }  // namespace
@@ -94,8 +93,17 @@ BasicPicture<Byte> BasicPicture<Byte>::Field(int parity) const {
 template struct BasicPicture<uint8_t>;
 template struct BasicPicture<const uint8_t>;
 
-bool IsBottomUp(const VideoProps& props) {
-  return IsRGB(props.fourcc) && props.fourcc != kRGB8 && props.height > 0 && props.rowBytes >= 0;
+std::optional<imaging::Packing> PackingOf(FourCC code) {
+  switch (code) {
+    case kUYVY:
+    case kHDYC: return imaging::Packing::Uyvy;
+    case kYUY2: return imaging::Packing::Yuy2;
+    case kYVYU: return imaging::Packing::Yvyu;
+    case kRGB24: return imaging::Packing::Bgr;
+    case kRGB32:
+    case kARGB32: return imaging::Packing::Bgra;
+    default: return std::nullopt;
+  }
 }
 
 bool FourCCEquivalent(FourCC a, FourCC b) {

@@ -2,10 +2,11 @@
 // negative step, and a rectangle or a field is just another view.
 #pragma once
 
-#include "interfaces/media_types.h"
-#include "platform/imaging/plane.h"
+#include "foundation/pixel_format.h"
+#include "platform/imaging/convert.h"
 
 #include <array>
+#include <optional>
 #include <span>
 
 namespace zd {
@@ -89,8 +90,8 @@ struct BasicPicture {
 using Picture = BasicPicture<uint8_t>;
 using ConstPicture = BasicPicture<const uint8_t>;
 
-// Whether the rows are stored from the bottom. RGB8 stands for a single plane and never is.
-bool IsBottomUp(const VideoProps& props);
+// The primitives' name for a packed 8-bit format other than RGB8. HDYC counts as UYVY.
+std::optional<imaging::Packing> PackingOf(FourCC code);
 
 // HDYC counts as UYVY, and RGB32 as ARGB32.
 bool FourCCEquivalent(FourCC a, FourCC b);

@@ -1,7 +1,6 @@
 #include "media/video/region_conversion.h"
 
 #include "foundation/pixel_format.h"
-#include "media/video/kernels/image_layout.h"
 #include "media/video/results.h"
 #include "platform/imaging/convert.h"
 #include "platform/imaging/pixels.h"

@@ -2,7 +2,6 @@
 
 #include "media/video/fill.h"
 #include "media/video/geometry.h"
-#include "media/video/kernels/image_layout.h"
 #include "platform/imaging/pixels.h"
 
 namespace zd {

@@ -100,8 +100,9 @@ Taps BuildTaps(const Setup& setup, int targetRow, int wanted) {
 
   Taps taps = NearestRows(setup, position, parity, wanted);
   RealWeights weights = {};
-  for (int i = 0; i < taps.count; ++i)
+  for (int i = 0; i < taps.count; ++i) {
     weights[i] = FilterWeight(setup, taps.taps[i].row - position);
+  }
   QuantizeFilterWeights(taps, weights);
   return taps;
 }

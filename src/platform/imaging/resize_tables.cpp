@@ -88,8 +88,9 @@ Taps TapsAround(double centre, const Kernel& kernel, int sourceLength) {
   const int to = static_cast<int>(std::floor(centre + kernel.Radius()));
   const auto inside = [&](int position) { return std::clamp(position, 0, sourceLength - 1); };
   std::vector<double> weights(inside(to) - inside(from) + 1);
-  for (int i = from; i <= to; ++i)
+  for (int i = from; i <= to; ++i) {
     weights[inside(i) - inside(from)] += kernel(std::abs(i - centre));
+  }
   return Quantise(inside(from), weights);
 }
 

@@ -49,7 +49,7 @@ std::string NameOf(FourCC fourcc) {
 }
 
 Canvas::Canvas(const VideoProps& description, uint8_t dirt, GuardedBuffer::TightEnd tight)
-    : props(description), buffer_(PictureBytes(Completed(props)), tight), dirt_(dirt) {
+    : props(description), buffer_(ImageSizeFromProps(props), tight), dirt_(dirt) {
   std::ranges::fill(buffer_.Bytes(), dirt);
   ThrowIfFailed(image.Attach(Data(), props));
 }

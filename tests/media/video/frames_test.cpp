@@ -122,6 +122,28 @@ TEST_F(FrameTransform, FitsARotatedPictureIntoTheTarget) {
   }
 }
 
+// As a renderer does it: turned without a target, then converted to the output's format.
+TEST_F(FrameTransform, AStandardFormatOnItsSideIsNeitherCutNorTakenForStereo) {
+  options_->Set(kRotate, L"left");
+  for (const auto& [format, bar] : {std::pair{eMVF_HD1080_25p, 656}, {eMVF_NTSC, 158}}) {
+    const Canvas output(VideoPropsFromFormat(format, kUYVY));
+    const auto [width, rows] = output.picture.size;
+    const FramePtr source = MakeFrame(output.props);
+    PaintLuma(PictureOf(source), [&](int, int y) { return y < rows / 2 ? 200 : 50; });
+
+    const FramePtr turned = Apply(source);
+    ASSERT_OK(ConverterContext().Convert(FramePicture(turned.Get()).data(), output.Data(),
+                                         PropsOf(turned), output.props, {}));
+    const auto columns = [&](int left, int right) {
+      return output.picture.Crop({left, 2, right, rows});
+    };
+    EXPECT_TRUE(LumaWithin(columns(0, bar), 16, 16));
+    EXPECT_TRUE(LumaWithin(columns(bar + 4, width / 2 - 4), 200, 200));
+    EXPECT_TRUE(LumaWithin(columns(width / 2 + 4, width - bar), 50, 50));
+    EXPECT_TRUE(LumaWithin(columns(width - bar, width), 16, 16));
+  }
+}
+
 TEST_F(FrameTransform, AStepThatCannotBeDoneKeepsTheFrame) {
   const auto keeps = [&](FourCC fourcc, const TextSetting& option, const wchar_t* text) {
     options_->RemoveAllAttributes();
@@ -261,6 +283,30 @@ TEST_F(FrameConverter, WeavesTwoFramesInTheTargetsFieldOrder) {
   };
   EXPECT_EQ(woven(Scan::TopFirst), (std::vector{10, 21, 12, 23}));
   EXPECT_EQ(woven(Scan::BottomFirst), (std::vector{20, 11, 22, 13}));
+}
+
+TEST_F(FrameConverter, WeavingACutWithAnOddNumberOfRowsLeavesNoRowUnpainted) {
+  options_->Set(kCrop, L"0 0 0 1");
+  const FramePtr source = MakeFrame(Custom(kUYVY, 4, 8, Scan::TopFirst));
+  PaintPattern(PictureOf(source), {128});
+  const FramePtr result = Convert(source, Custom(kUYVY, 4, 14), FieldSelector::Frame, source.Get());
+  EXPECT_TRUE(Repeats(PictureOf(result), {128}));
+}
+
+TEST_F(FrameConverter, APlanarCutOfOddSizeKeepsItsColour) {
+  constexpr FillColour kRed = 0x0000FF;
+  for (const FourCC fourcc : {kI420, kYV12, kNV12}) {
+    for (const Scan scan : {Scan::Progressive, Scan::TopFirst}) {
+      const FramePtr source = MakeFrame(Custom(fourcc, 16, 12, scan));
+      FillColor(PictureOf(source), kRed);
+      for (const wchar_t* crop : {L"0 0 0 1", L"0 0 1 0"}) {
+        options_->Set(kCrop, crop);
+        EXPECT_TRUE(
+            Repeats(PictureOf(Convert(source, Custom(kUYVY, 8, 8, scan))), {90, 82, 240, 82}))
+            << NameOf(fourcc) << ' ' << int(scan) << ' ' << crop;
+      }
+    }
+  }
 }
 
 TEST_F(FrameConverter, AFailureLeavesNoFrameBehind) {

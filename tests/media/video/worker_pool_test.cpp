@@ -6,8 +6,21 @@
 #include <array>
 #include <set>
 
+// This program's import slot for the function that starts threads.
+extern "C" void* __imp__beginthreadex;  // NOLINT(bugprone-reserved-identifier)
+
 namespace zd {
 namespace {
+
+uintptr_t RefuseThread() { return 0; }
+
+// Answers the function that was there before.
+void* StartThreadsWith(void* function) {
+  DWORD protection = 0;
+  VirtualProtect(static_cast<void*>(&__imp__beginthreadex), sizeof function, PAGE_READWRITE,
+                 &protection);
+  return std::exchange(__imp__beginthreadex, function);
+}
 
 TEST(WorkerPool, RunsEveryShareOnceAndAnswersTheFirstFailure) {
   for (const int threads : {1, 2, 4}) {
@@ -23,6 +36,19 @@ TEST(WorkerPool, RunsEveryShareOnceAndAnswersTheFirstFailure) {
       ASSERT_EQ(std::ranges::count(runs, 1), 7);
     }
   }
+}
+
+TEST(WorkerPool, TheCallerDoesEverythingWhenNoThreadCanBeStarted) {
+  WorkerPool pool(4);
+  std::array<DWORD, 8> ids = {};
+  void* const real = StartThreadsWith(reinterpret_cast<void*>(RefuseThread));
+  EXPECT_OK(pool.Run(ids.size(), [&](int share) {
+    ids[share] = GetCurrentThreadId();
+    Sleep(5);  // A worker, if there were one, would take a share meanwhile.
+    return S_OK;
+  }));
+  StartThreadsWith(real);
+  EXPECT_EQ(std::ranges::count(ids, GetCurrentThreadId()), 8);
 }
 
 TEST(WorkerPool, KeepsItsThreadsBetweenJobsAndEndsThemWithItself) {

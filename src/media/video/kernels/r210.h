@@ -5,7 +5,10 @@
 
 namespace zd {
 
-// Levels 64 to 940 become 0 to 255, and alpha 255.
+inline constexpr int kR210Black = 64;
+inline constexpr int kR210White = 940;
+
+// The levels from black to white become 0 to 255, and alpha 255.
 imaging::Status R210ToRgb32(imaging::ConstPlane source, imaging::Plane target, imaging::Size size);
 
 }  // namespace zd

@@ -1,15 +1,16 @@
 // The inner loop of reading r210, for each instruction set.
 #pragma once
 
+#include "media/video/kernels/r210.h"
+
 #include <cstdint>
 
 namespace zd {
 
 inline constexpr int kR210PixelBytes = 4;
 inline constexpr int kR210LevelMask = 0x3FF;
-inline constexpr int kR210Black = 64;
 
-// 255 / (940 - 64) with 15 fractional bits.
+// 255 / (white - black) with 15 fractional bits.
 inline constexpr int kR210GainBits = 15;
 inline constexpr int kR210Gain = 9539;
 
