@@ -7,6 +7,7 @@
 #include <libyuv.h>
 
 #include <algorithm>
+#include <array>
 
 namespace zd::bench {
 namespace {
@@ -30,13 +31,20 @@ struct Conversion {
 };
 
 // libyuv has these in BT.601 only; the matrix makes no difference to its time.
-void AgainstLibyuv(Conversion c) {
+double RatioToLibyuv(Conversion c) {
   const auto convert = IsRGB(c.from) ? libyuv::ARGBToUYVY : libyuv::UYVYToARGB;
-  const Work theirs = [&] {
+  return Ratio(c.Ours(), [&] {
     convert(c.source.Data(), c.source.Step(), c.target.Data(), c.target.Step(), kSize.width,
             kSize.height);
-  };
-  AtMost(c.Against("libyuv"), Ratio(c.Ours(), theirs), 1.0);
+  });
+}
+
+// One measurement scatters by more than the two differ, so this takes the median of several.
+void AgainstLibyuv(const Conversion& c) {
+  std::array<double, 7> ratios;
+  std::ranges::generate(ratios, [&] { return RatioToLibyuv(c); });
+  std::ranges::sort(ratios);
+  AtMost(c.Against("libyuv"), ratios[ratios.size() / 2], 1.0);
 }
 
 void AgainstMemcpy(Conversion c) {
