@@ -17,8 +17,8 @@ constexpr UINT kLongestSide = 16384;
 // they were coded.
 constexpr imaging::ColourMatrix kJpegMatrix = {
     .toYuv = {.y = {29, 150, 77, 128},
-              .cb = {128, -85, -43, (imaging::kNeutralChroma << 9) + 255},
-              .cr = {-21, -107, 128, (imaging::kNeutralChroma << 9) + 255}}};
+              .cb = {127, -84, -43, (imaging::kNeutralChroma << 9) + 256},
+              .cr = {-21, -106, 127, (imaging::kNeutralChroma << 9) + 256}}};
 
 VideoProps PropsFor(imaging::Size size, IZDPacket& packet) {
   M_STREAM_INFO stream;

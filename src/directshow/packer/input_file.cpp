@@ -190,6 +190,8 @@ HRESULT CCoAMInputFile::Resample(const AudioRequest& request, TimedAudio& audio)
   if (resampler_.Props() != output) {
     resampler_.Reset();
     RETURN_IF_FAILED(resampler_.InitFormat(output));
+    // The filter holds that many samples back, which the first frame would lack.
+    RETURN_IF_FAILED(resampler_.PutSilence(audio.format, PolyphaseFilter::kHalfLength));
   }
   RETURN_IF_FAILED(resampler_.PutSamples(audio.format, audio.samples));
   RETURN_IF_FAILED(resampler_.GetSamples(output, audio.samples, request.samples));

@@ -271,8 +271,8 @@ HRESULT IMPackerImpl::FlushInput(BSTR input, IUnknown*, BOOL begin) try {
     secondInput_.RefuseUntilBreak();
   }
 
-  // Without packing, the end of a flush also releases whoever waits.
-  if (begin || !situation.multiInput) interruptions_.flush.Set();
+  // The end of a flush that is not one input's among several also releases whoever waits.
+  if (begin || !input || !situation.multiInput) interruptions_.flush.Set();
   if (!begin) interruptions_.flush.Reset();
   return downstream_.FlushInput(ReaderSideObject(), begin);
 }

@@ -22,7 +22,7 @@ struct YuvToRgb {
 };
 
 // Y = (weighted pixel + bias) >> 8; Cb and Cr = (both weighted pixels of a pair + bias) >> 9.
-// The weights must keep every result within a byte.
+// The weights must keep every result within a byte, and those of Cb and Cr fit a signed byte.
 struct RgbToYuv {
   struct Weights {
     int blue;
