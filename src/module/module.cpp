@@ -1,4 +1,5 @@
 // The DLL's object map and exports.
+#include "decklink/capture/live_bmd.h"
 #include "interfaces/class_ids.h"
 #include "module/resource_ids.h"
 #include "platform/com/object.h"
@@ -11,9 +12,12 @@ HRESULT NotBuilt(IUnknown*, REFIID, void**) { return E_NOTIMPL; }
 
 // In the order of registration.
 constexpr ObjectMapEntry kObjectMap[] = {
-    {CLSID_ZDLiveAJA, NotBuilt, IDR_LIVE_AJA},   {CLSID_ZDRendererAJA, NotBuilt, IDR_RENDERER_AJA},
-    {CLSID_ZDLiveBMD, NotBuilt, IDR_LIVE_BMD},   {CLSID_ZDRendererBMD, NotBuilt, IDR_RENDERER_BMD},
-    {CLSID_ZDLiveBMDS, NotBuilt, IDR_LIVE_BMDS}, {CLSID_ZDLiveDS, NotBuilt, IDR_LIVE_DS},
+    {CLSID_ZDLiveAJA, NotBuilt, IDR_LIVE_AJA},
+    {CLSID_ZDRendererAJA, NotBuilt, IDR_RENDERER_AJA},
+    {CLSID_ZDLiveBMD, CreateInstance<decklink::capture::CCoZDLiveBMD>, IDR_LIVE_BMD},
+    {CLSID_ZDRendererBMD, NotBuilt, IDR_RENDERER_BMD},
+    {CLSID_ZDLiveBMDS, NotBuilt, IDR_LIVE_BMDS},
+    {CLSID_ZDLiveDS, NotBuilt, IDR_LIVE_DS},
 };
 
 class CZDDevice_IModule : public ComServer {
