@@ -1,4 +1,6 @@
 // The DLL's object map and exports.
+#include "aja/live_aja.h"
+#include "aja/renderer_aja.h"
 #include "decklink/capture/live_bmd.h"
 #include "interfaces/class_ids.h"
 #include "module/resource_ids.h"
@@ -12,8 +14,8 @@ HRESULT NotBuilt(IUnknown*, REFIID, void**) { return E_NOTIMPL; }
 
 // In the order of registration.
 constexpr ObjectMapEntry kObjectMap[] = {
-    {CLSID_ZDLiveAJA, NotBuilt, IDR_LIVE_AJA},
-    {CLSID_ZDRendererAJA, NotBuilt, IDR_RENDERER_AJA},
+    {CLSID_ZDLiveAJA, CreateInstance<aja::CCoZDLiveAJA>, IDR_LIVE_AJA},
+    {CLSID_ZDRendererAJA, CreateInstance<aja::CCoZDRendererAJA>, IDR_RENDERER_AJA},
     {CLSID_ZDLiveBMD, CreateInstance<decklink::capture::CCoZDLiveBMD>, IDR_LIVE_BMD},
     {CLSID_ZDRendererBMD, NotBuilt, IDR_RENDERER_BMD},
     {CLSID_ZDLiveBMDS, NotBuilt, IDR_LIVE_BMDS},

@@ -1,0 +1,34 @@
+// Keeps the users of an AJA card apart, in this process and in all others: one to a channel, and
+// all on one video format. A lock is the existence of a named event, so it ends with its process.
+#pragma once
+
+#include "platform/com/handle.h"
+#include "platform/ntv2/codes.h"
+
+#include <optional>
+
+namespace zd::aja {
+
+// What the users of a card must have in common.
+enum class FormatSharing { ExactFormat, RateFamily };
+
+// Holding the object is holding the lock. A card is named by its identifier text.
+class AJALocker {
+ public:
+  static std::optional<AJALocker> TryLock(const char* card, ntv2::Channel channel);
+  // The first user of a card decides for all later ones, until the last of them lets go.
+  static std::optional<AJALocker> TryLockFormat(const char* card, ntv2::VideoFormat format,
+                                                FormatSharing sharing);
+  // Also true when the one who asks holds the channel.
+  static bool IsLockedByOther(const char* card, ntv2::Channel channel);
+
+ private:
+  AJALocker(UniqueHandle event, UniqueHandle group)
+      : group_(std::move(group)), event_(std::move(event)) {}
+
+  // Closed last: whoever found the guard without a group would be refused for nothing.
+  UniqueHandle group_;
+  UniqueHandle event_;  // The channel's, or the guard of the card's format.
+};
+
+}  // namespace zd::aja
