@@ -2,6 +2,7 @@
 #include "aja/live_aja.h"
 #include "aja/renderer_aja.h"
 #include "decklink/capture/live_bmd.h"
+#include "decklink/playout/renderer.h"
 #include "interfaces/class_ids.h"
 #include "module/resource_ids.h"
 #include "platform/com/object.h"
@@ -17,7 +18,7 @@ constexpr ObjectMapEntry kObjectMap[] = {
     {CLSID_ZDLiveAJA, CreateInstance<aja::CCoZDLiveAJA>, IDR_LIVE_AJA},
     {CLSID_ZDRendererAJA, CreateInstance<aja::CCoZDRendererAJA>, IDR_RENDERER_AJA},
     {CLSID_ZDLiveBMD, CreateInstance<decklink::capture::CCoZDLiveBMD>, IDR_LIVE_BMD},
-    {CLSID_ZDRendererBMD, NotBuilt, IDR_RENDERER_BMD},
+    {CLSID_ZDRendererBMD, CreateInstance<decklink::playout::CCoZDRendererBMD>, IDR_RENDERER_BMD},
     {CLSID_ZDLiveBMDS, NotBuilt, IDR_LIVE_BMDS},
     {CLSID_ZDLiveDS, NotBuilt, IDR_LIVE_DS},
 };
