@@ -1,6 +1,7 @@
 // The DLL's object map and exports.
 #include "aja/live_aja.h"
 #include "aja/renderer_aja.h"
+#include "bmdstreaming/live_bmds.h"
 #include "decklink/capture/live_bmd.h"
 #include "decklink/playout/renderer.h"
 #include "interfaces/class_ids.h"
@@ -19,7 +20,7 @@ constexpr ObjectMapEntry kObjectMap[] = {
     {CLSID_ZDRendererAJA, CreateInstance<aja::CCoZDRendererAJA>, IDR_RENDERER_AJA},
     {CLSID_ZDLiveBMD, CreateInstance<decklink::capture::CCoZDLiveBMD>, IDR_LIVE_BMD},
     {CLSID_ZDRendererBMD, CreateInstance<decklink::playout::CCoZDRendererBMD>, IDR_RENDERER_BMD},
-    {CLSID_ZDLiveBMDS, NotBuilt, IDR_LIVE_BMDS},
+    {CLSID_ZDLiveBMDS, CreateInstance<streaming::CoZDLiveBMDS>, IDR_LIVE_BMDS},
     {CLSID_ZDLiveDS, NotBuilt, IDR_LIVE_DS},
 };
 
