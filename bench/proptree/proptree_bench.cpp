@@ -60,7 +60,8 @@ int main() {
   bench::AtMost("allocations of typed reads and writes", AllocationsOfTypedAccess(), 0);
   bench::AtMost("look-up among 1000 attributes / among 10", bench::Ratio(LookUp(1000), LookUp(10)),
                 2);
-  // Below a few hundred devices each costs a quarter less, a step that would hide the slope.
+  // Wine's heap keeps the memory of a small tree, but gives that of a large one back and has to
+  // fault it in again. Both sizes are large; across that step (50 to 500) the ratio is 12 to 14.
   bench::AtMost("reading 10 x the XML", bench::Ratio(ReadXML(5000), ReadXML(500)), 12);
   bench::AtMost("listing 10 x the entries",
                 bench::Ratio(ListDescribedNode(1000), ListDescribedNode(100)), 20);

@@ -1,12 +1,12 @@
 // A list of named values that keeps its order and finds a name by its hash. Not locked.
 #pragma once
 
+#include "foundation/hash_index.h"
 #include "foundation/name_hash.h"
 
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,8 +28,7 @@ class NamedMap {
   const Value& ValueAt(size_t position) const { return entries_[position].value; }
 
   std::optional<size_t> Find(std::wstring_view name) const {
-    const auto found = positions_.find(HashWString(name));
-    return found == positions_.end() ? std::nullopt : std::optional(found->second);
+    return index_.Find(HashWString(name));
   }
 
   // Null when the name is absent; valid until the map changes.
@@ -45,10 +44,10 @@ class NamedMap {
   // Refuses a name that is present.
   bool Add(std::wstring_view name, Value value) {
     const uint64_t hash = HashWString(name);
-    if (positions_.contains(hash)) return false;
+    if (index_.Find(hash)) return false;
     entries_.push_back({std::wstring(name), std::move(value)});
     try {
-      positions_.emplace(hash, entries_.size() - 1);
+      index_.Insert(Count() - 1, hash);
     } catch (...) {
       entries_.pop_back();
       throw;
@@ -60,7 +59,7 @@ class NamedMap {
   void MoveLastTo(size_t position) {
     if (entries_.empty() || position >= Count() - 1) return;
     std::rotate(entries_.begin() + position, entries_.end() - 1, entries_.end());
-    for (size_t i = position; i < Count(); ++i) positions_[HashWString(NameAt(i))] = i;
+    index_.MoveLastTo(position);
   }
 
   // These two answer the value they displace, so that the owner can drop it after leaving its lock.
@@ -75,8 +74,7 @@ class NamedMap {
     if (position >= Count()) return std::nullopt;
     Entry removed = std::move(entries_[position]);
     entries_.erase(entries_.begin() + position);
-    positions_.erase(HashWString(removed.name));
-    for (auto& [hash, later] : positions_) later -= later > position;
+    index_.RemoveAt(position);
     return std::move(removed.value);
   }
 
@@ -84,7 +82,7 @@ class NamedMap {
 
  private:
   std::vector<Entry> entries_;
-  std::unordered_map<uint64_t, size_t> positions_;
+  HashIndex index_;
 };
 
 }  // namespace zd

@@ -36,30 +36,30 @@ HRESULT SetWholeTree(XMLNodeImpl& root, std::wstring_view text) {
 
 // An attribute that has just been given a node of its name becomes that node's text.
 void PromoteAttribute(XMLNodeImpl& root, std::wstring_view path) {
-  const auto text = root.FindText(path);
+  const auto text = root.FindNullableText(path);
   const XMLNodePtr node = text ? root.GetNode(path) : nullptr;
   if (!node) return;
-  node->SetText(*text);
+  node->SetNullableText(*text ? (*text)->c_str() : nullptr);
   root.RemoveAttribute(path);
 }
 
 // S_FALSE when an attribute already had that value, and it is not empty.
-HRESULT SetNamedValue(XMLNodeImpl& root, std::wstring_view path, std::wstring_view value) {
+HRESULT SetNamedValue(XMLNodeImpl& root, std::wstring_view path, const wchar_t* value) {
   if (const XMLNodePtr node = root.GetNode(path)) {
-    node->SetText(value);
+    node->SetNullableText(value);
     return S_OK;
   }
   const std::wstring previous = root.Get(path, L"");
-  RETURN_HR_IF(E_INVALIDARG, !root.Set(path, value));
+  RETURN_HR_IF(E_INVALIDARG, !root.Set(path, TextValue(value)));
   if (const auto parentPath = SplitLastPart(path).nodes) PromoteAttribute(root, *parentPath);
-  return !value.empty() && !previous.empty() && EqualsInUserLocale(previous, value) ? S_FALSE
-                                                                                    : S_OK;
+  const bool comparable = !TextView(value).empty() && !previous.empty();
+  return comparable && EqualsInUserLocale(previous, value) ? S_FALSE : S_OK;
 }
 
-std::optional<std::wstring> FindValue(const XMLNodeImpl& root, std::wstring_view path) {
+std::optional<NullableText> FindValue(const XMLNodeImpl& root, std::wstring_view path) {
   if (path.empty()) return SaveXML(root);
-  if (auto text = FindModuleProperty(path)) return text;
-  if (auto text = root.FindText(path)) return text;
+  if (auto text = FindModuleProperty(path)) return *text;
+  if (auto text = root.FindNullableText(path)) return text;
 
   const XMLNodePtr node = root.GetNode(path);
   if (!node) return std::nullopt;
@@ -82,7 +82,7 @@ HRESULT IMPropsImpl::SetProperty(BSTR name, BSTR value) try {
 
   std::scoped_lock lock(propsLock_);
   const HRESULT stored =
-      path.empty() ? SetWholeTree(*root_, text) : SetNamedValue(*root_, path, text);
+      path.empty() ? SetWholeTree(*root_, text) : SetNamedValue(*root_, path, value);
   RETURN_IF_FAILED(stored);
   RETURN_HR_IF(S_FALSE, stored == S_FALSE && skipUnchanged_);
   return OnPropsChanged(path, text);
@@ -94,7 +94,7 @@ HRESULT IMPropsImpl::GetProperty(BSTR name, BSTR* value) try {
   std::shared_lock lock(propsLock_);
   const auto text = FindValue(*root_, TextView(name));
   RETURN_HR_IF_NULL(S_FALSE, text);
-  SetOptionalOut(value, *text);
+  SetOptionalText(value, *text);
   return S_OK;
 }
 CATCH_RETURN()
@@ -133,7 +133,7 @@ HRESULT IMPropsImpl::GetDescribedValueAt(int32_t index, BSTR* value) const {
   Bstr described;
   attributes->GetInfoAt(index, described.Put());
   RETURN_HR_IF(E_INVALIDARG, described.View().empty());
-  if (const auto text = root_->FindText(described.View())) SetOptionalOut(value, *text);
+  if (const auto text = root_->FindNullableText(described.View())) SetOptionalText(value, *text);
   return S_OK;
 }
 
@@ -181,7 +181,7 @@ CATCH_RETURN()
 
 HRESULT IMPropsImpl::GetPropertyOption(BSTR name, int32_t* index, void*, BSTR* help) try {
   SetOptional(index, -1);
-  const auto current = root_->FindText(TextView(name));
+  const auto current = root_->FindNonNullText(TextView(name));
   RETURN_HR_IF_NULL(S_FALSE, current);
 
   const std::vector<std::wstring> options = OptionsOf(*root_, name);

@@ -18,6 +18,7 @@ struct ToText {
   std::wstring operator()(FourCCValue value) const { return FourCCToText(value.code); }
   std::wstring operator()(ColourValue value) const { return ColourToText(value.colour); }
   std::wstring operator()(const SYSTEMTIME& value) const { return SystemTimeToText(value); }
+  std::wstring operator()(NullText) const { return {}; }
 };
 
 template <class T>
@@ -43,6 +44,7 @@ void XMLAttribute::Assign(const AttributeValue& value) {
   const auto* text = std::get_if<std::wstring_view>(&value);
   if (text) text_ = *text;
   textValid_ = text != nullptr;
+  null_ = std::holds_alternative<NullText>(value);
   typed_ = text ? AttributeValue() : value;
 }
 

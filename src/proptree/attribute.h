@@ -4,6 +4,7 @@
 #include "foundation/value_text.h"
 
 #include <concepts>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -18,10 +19,21 @@ struct ColourValue {
   Colour colour = 0;
 };
 
+// A client may set a null text. Device code reads it as an empty one, but the client gets null
+// back.
+struct NullText {};
+using NullableText = std::optional<std::wstring>;
+
 // What can be written. The type decides the text: signed numbers are decimal, unsigned ones
 // hexadecimal ("0x000000FF").
-using AttributeValue = std::variant<std::wstring_view, bool, int32_t, uint32_t, int64_t, uint64_t,
-                                    ValueUnit, double, GUID, FourCCValue, ColourValue, SYSTEMTIME>;
+using AttributeValue =
+    std::variant<std::wstring_view, bool, int32_t, uint32_t, int64_t, uint64_t, ValueUnit, double,
+                 GUID, FourCCValue, ColourValue, SYSTEMTIME, NullText>;
+
+// A client's text, up to its terminator.
+inline AttributeValue TextValue(const wchar_t* text) {
+  return text ? AttributeValue(std::wstring_view(text)) : NullText();
+}
 
 // What a text can be read as.
 template <class T>
@@ -39,6 +51,7 @@ class XMLAttribute {
   void Assign(const AttributeValue& value);
 
   const std::wstring& Text();
+  NullableText TextOrNull() { return null_ ? NullableText() : Text(); }
 
   // Leaves the text as it is. Integers take their radix from their prefix, "true" counts 1, and a
   // text without a number 0.
@@ -48,6 +61,7 @@ class XMLAttribute {
  private:
   std::wstring text_;
   bool textValid_ = false;
+  bool null_ = false;
   AttributeValue typed_;  // An empty view while there is only the text.
 };
 

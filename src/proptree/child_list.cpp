@@ -1,26 +1,28 @@
 #include "proptree/child_list.h"
 
 #include "foundation/text.h"
-#include "platform/com/scope_exit.h"
 #include "proptree/node.h"
 
 #include <algorithm>
 
 namespace zd {
+namespace {
+
+// So that the next insertion cannot fail.
+template <class T>
+void MakeRoomForOne(std::vector<T>& list) {
+  if (list.size() == list.capacity()) list.reserve(2 * list.size() + 1);
+}
+
+}  // namespace
 
 ChildList::Key ChildList::Key::Element(std::wstring_view name) {
   return {HashWString(name), !EqualsNoCase(name, kAttributesInfo)};
 }
 
 XMLNodeImpl* ChildList::Find(uint64_t hash, size_t occurrence) const {
-  const auto found = positions_.find(hash);
-  if (found == positions_.end() || occurrence >= found->second.size()) return nullptr;
-  return nodes_[found->second[occurrence]].Get();
-}
-
-size_t ChildList::CountOf(uint64_t hash) const {
-  const auto found = positions_.find(hash);
-  return found == positions_.end() ? 0 : found->second.size();
+  const auto position = index_.Find(hash, occurrence);
+  return position ? nodes_[*position].Get() : nullptr;
 }
 
 std::optional<size_t> ChildList::PositionOf(const XMLNodeImpl* node) const {
@@ -31,40 +33,39 @@ std::optional<size_t> ChildList::PositionOf(const XMLNodeImpl* node) const {
 
 void ChildList::Insert(size_t position, Key key, XMLNodePtr node) {
   position = std::min(position, Count());
-  keys_.insert(keys_.begin() + position, key);
-  auto undo = OnScopeExit([&] { keys_.erase(keys_.begin() + position); });
+  MakeRoomForOne(nodes_);
+  if (key.visible) MakeRoomForOne(visible_);
+  index_.Insert(position, key.hash);
   nodes_.insert(nodes_.begin() + position, std::move(node));
-  undo.Dismiss();
 
-  if (position + 1 == Count()) {
-    Index(position);
-  } else {
-    Reindex();
-  }
+  for (auto later = VisibleFrom(position); later != visible_.end(); ++later) ++*later;
+  SetVisible(position, key.visible);
 }
 
 XMLNodePtr ChildList::RemoveAt(size_t position) {
+  SetVisible(position, false);
+  for (auto later = VisibleFrom(position); later != visible_.end(); ++later) --*later;
+
   XMLNodePtr removed = std::move(nodes_[position]);
   nodes_.erase(nodes_.begin() + position);
-  keys_.erase(keys_.begin() + position);
-  Reindex();
+  index_.RemoveAt(position);
   return removed;
 }
 
 void ChildList::SetKey(size_t position, Key key) {
-  keys_[position] = key;
-  Reindex();
+  SetVisible(position, key.visible);
+  index_.Replace(position, key.hash);
 }
 
-void ChildList::Index(size_t position) {
-  positions_[keys_[position].hash].push_back(position);
-  if (keys_[position].visible) visible_.push_back(position);
+std::vector<size_t>::iterator ChildList::VisibleFrom(size_t position) {
+  return std::ranges::lower_bound(visible_, position);
 }
 
-void ChildList::Reindex() {
-  positions_.clear();
-  visible_.clear();
-  for (size_t position = 0; position < Count(); ++position) Index(position);
+void ChildList::SetVisible(size_t position, bool visible) {
+  const auto place = VisibleFrom(position);
+  const bool listed = place != visible_.end() && *place == position;
+  if (visible && !listed) visible_.insert(place, position);
+  if (!visible && listed) visible_.erase(place);
 }
 
 }  // namespace zd

@@ -1,12 +1,12 @@
 // The children of a node in document order, found by name or by position. Not locked.
 #pragma once
 
+#include "foundation/hash_index.h"
 #include "platform/com/com_ptr.h"
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace zd {
@@ -35,21 +35,20 @@ class ChildList {
 
   // Null when there are not that many children of the name.
   XMLNodeImpl* Find(uint64_t hash, size_t occurrence) const;
-  size_t CountOf(uint64_t hash) const;
+  size_t CountOf(uint64_t hash) const { return index_.CountOf(hash); }
   std::optional<size_t> PositionOf(const XMLNodeImpl* node) const;
 
-  // Appending indexes one child; every other change indexes them all again.
+  // A change that throws changes nothing. Only appending does not visit every child.
   void Insert(size_t position, Key key, XMLNodePtr node);
   XMLNodePtr RemoveAt(size_t position);
   void SetKey(size_t position, Key key);
 
  private:
-  void Index(size_t position);
-  void Reindex();
+  std::vector<size_t>::iterator VisibleFrom(size_t position);
+  void SetVisible(size_t position, bool visible);
 
   std::vector<XMLNodePtr> nodes_;
-  std::vector<Key> keys_;
-  std::unordered_map<uint64_t, std::vector<size_t>> positions_;
+  HashIndex index_;
   std::vector<size_t> visible_;
 };
 

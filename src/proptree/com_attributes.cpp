@@ -56,7 +56,7 @@ HRESULT IMAttributesImpl::GetAttributeAt(int32_t index, BSTR* name, BSTR* value)
   const auto attribute = Node().GetAttributeAt(index);
   RETURN_HR_IF_NULL(kErrorInvalidIndex, attribute);
   SetOptionalOut(name, attribute->name);
-  SetOptionalOut(value, attribute->text);
+  SetOptionalText(value, attribute->text);
   return S_OK;
 }
 CATCH_RETURN()
@@ -71,7 +71,7 @@ HRESULT IMAttributesImpl::RemoveAllAttributes() {
 }
 
 HRESULT IMAttributesImpl::SetAttribute(BSTR path, BSTR value) {
-  return Write(Node(), path, TextView(value));
+  return Write(Node(), path, TextValue(value));
 }
 
 HRESULT IMAttributesImpl::SetAttributeBool(BSTR path, BOOL value) {
@@ -87,22 +87,22 @@ HRESULT IMAttributesImpl::SetAttributeDouble(BSTR path, double value) {
 }
 
 HRESULT IMAttributesImpl::GetAttributeOrInfo(BSTR path, BOOL* found, BSTR* value) try {
-  const auto text = FindText(TextView(path));
+  const auto text = FindNullableText(TextView(path));
   SetOptional(found, text.has_value());
   if (!text) {
     GetAttributeInfo(path, InfoKind::Default, value);
     return S_FALSE;
   }
-  SetOptionalOut(value, *text);
+  SetOptionalText(value, *text);
   return S_OK;
 }
 CATCH_RETURN()
 
 HRESULT IMAttributesImpl::GetAttribute(BSTR path, BSTR* value) try {
   RETURN_HR_IF_NULL(E_POINTER, value);
-  const auto text = FindText(TextView(path));
+  const auto text = FindNullableText(TextView(path));
   RETURN_HR_IF_NULL(kErrorNotFound, text);
-  SetOptionalOut(value, *text);
+  SetOptionalText(value, *text);
   return S_OK;
 }
 CATCH_RETURN()
@@ -204,7 +204,8 @@ HRESULT IMAttributesImpl::SelectFrom(BSTR name, BSTR value, BSTR item, BSTR* tex
   const XMLNodePtr option = zd::SelectFrom(Node(), name, value);
   RETURN_HR_IF_NULL(S_FALSE, option);
   RETURN_HR_IF_NULL(E_POINTER, text);
-  SetOptionalText(text, TextView(item).empty() ? option->GetTextAt(0) : option->FindText(item));
+  SetOptionalText(text,
+                  TextView(item).empty() ? option->GetTextAt(0) : option->FindNonNullText(item));
   return S_OK;
 }
 CATCH_RETURN()

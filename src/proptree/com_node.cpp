@@ -43,7 +43,7 @@ class CoXMLNode : public IMAttributesImpl {
   CATCH_RETURN()
 
   STDMETHODIMP SetText(BSTR text) override try {
-    Node().SetText(TextView(text));
+    SetNullableText(text);
     return S_OK;
   }
   CATCH_RETURN()
@@ -142,7 +142,7 @@ class CoXMLNode : public IMAttributesImpl {
     RETURN_HR_IF_NULL(E_POINTER, text);
     const bool wantsText = TextView(name).empty();
     for (const XMLNodePtr& description : DescriptionChain(Node(), Node().GetName())) {
-      const auto item = wantsText ? description->GetTextAt(0) : description->FindText(name);
+      const auto item = wantsText ? description->GetTextAt(0) : description->FindNonNullText(name);
       if (item || wantsText) {
         SetOptionalText(text, item);
         return S_OK;

@@ -38,16 +38,16 @@ AttributeInfo FindEntry(const std::vector<XMLNodePtr>& descriptions, std::wstrin
 }
 
 XMLNodePtr ReferencedEntry(const AttributeInfo& info) {
-  const auto path = info.entry->FindText(kInfoSelectFrom);
+  const auto path = info.entry->FindNonNullText(kInfoSelectFrom);
   return path ? info.description->GetNode(*path) : nullptr;
 }
 
 std::optional<std::wstring> ValuesOf(const AttributeInfo& info) {
-  if (auto values = info.entry->FindText(kInfoValues)) return values;
+  if (auto values = info.entry->FindNonNullText(kInfoValues)) return values;
 
   std::vector<XMLNodePtr> options = info.entry->VisibleChildren();
   if (const XMLNodePtr referenced = options.empty() ? ReferencedEntry(info) : nullptr) {
-    if (auto values = referenced->FindText(kInfoValues)) return values;
+    if (auto values = referenced->FindNonNullText(kInfoValues)) return values;
     options = referenced->VisibleChildren();
   }
   if (options.empty()) return std::nullopt;
@@ -63,12 +63,12 @@ std::optional<std::wstring> AttributeInfo::Item(InfoKind kind) const {
   if (!entry) return std::nullopt;
   switch (kind) {
     case InfoKind::Description: return entry->GetTextAt(0);
-    case InfoKind::Type: return entry->FindText(kInfoType);
-    case InfoKind::Default: return entry->FindText(kInfoDefault);
+    case InfoKind::Type: return entry->FindNonNullText(kInfoType);
+    case InfoKind::Default: return entry->FindNonNullText(kInfoDefault);
     case InfoKind::Values: return ValuesOf(*this);
-    case InfoKind::Min: return entry->FindText(kInfoMin);
-    case InfoKind::Max: return entry->FindText(kInfoMax);
-    case InfoKind::Dynamic: return entry->FindText(kInfoDynamic);
+    case InfoKind::Min: return entry->FindNonNullText(kInfoMin);
+    case InfoKind::Max: return entry->FindNonNullText(kInfoMax);
+    case InfoKind::Dynamic: return entry->FindNonNullText(kInfoDynamic);
   }
   return std::nullopt;
 }
@@ -116,7 +116,7 @@ std::vector<XMLNodePtr> DescriptionChain(const XMLNodeImpl& node, std::wstring_v
   XMLNodePtr next = root ? root->GetNode(name) : nullptr;
   while (next && std::ranges::find(chain, next) == chain.end()) {
     chain.push_back(next);
-    const auto path = next->FindText(kInherit.key);
+    const auto path = next->FindNonNullText(kInherit.key);
     next = path ? root->GetNode(*path) : nullptr;
   }
   return chain;

@@ -15,7 +15,7 @@ uint64_t NextRevision() {
 }  // namespace
 
 XMLNodeImpl::XMLNodeImpl(Kind kind, std::wstring_view label)
-    : isText_(kind == Kind::Text), revision_(NextRevision()), label_(label) {}
+    : revision_(NextRevision()), isText_(kind == Kind::Text), label_(label) {}
 
 XMLNodeImpl::~XMLNodeImpl() {
   for (const XMLNodePtr& child : children_.Nodes()) child->SetParent(nullptr);
@@ -31,6 +31,7 @@ std::wstring XMLNodeImpl::Label() const {
 void XMLNodeImpl::ExtendLabel(std::wstring_view text) {
   std::scoped_lock lock(lock_);
   label_ += text;
+  nullLabel_ &= text.empty();
 }
 
 ChildList::Key XMLNodeImpl::Key() const {
@@ -65,20 +66,26 @@ std::wstring XMLNodeImpl::GetText() const {
   return isText_ ? Label() : GetTextAt(0).value_or(std::wstring());
 }
 
-std::optional<std::wstring> XMLNodeImpl::GetTextAt(size_t index) const {
+NullableText XMLNodeImpl::GetTextAt(size_t index) const {
   std::scoped_lock lock(lock_);
   const XMLNodeImpl* child = children_.Find(ChildList::Key::Text().hash, index);
-  return child ? std::optional(child->Label()) : std::nullopt;
+  if (!child) return std::nullopt;
+  std::scoped_lock childLock(child->lock_);
+  return child->nullLabel_ ? NullableText() : child->label_;
 }
 
-void XMLNodeImpl::SetText(std::wstring_view text) {
+void XMLNodeImpl::SetNullableText(const wchar_t* text) {
+  ReplaceText(text ? std::optional<std::wstring_view>(text) : std::nullopt);
+}
+
+void XMLNodeImpl::ReplaceText(std::optional<std::wstring_view> text) {
   std::scoped_lock lock(lock_);
-  if (XMLNodeImpl* child = children_.Find(ChildList::Key::Text().hash, 0)) {
-    std::scoped_lock childLock(child->lock_);
-    child->label_ = text;
-  } else {
-    Link(CreateTextNode(text), kAtEnd);
-  }
+  XMLNodePtr child = children_.Find(ChildList::Key::Text().hash, 0);
+  if (!child) Link(child = CreateTextNode({}), kAtEnd);
+
+  std::scoped_lock childLock(child->lock_);
+  child->label_ = text.value_or(L"");
+  child->nullLabel_ = !text;
 }
 
 void XMLNodeImpl::AppendText(std::wstring_view text) {

@@ -37,6 +37,11 @@ struct NamedText {
   std::wstring text;
 };
 
+struct NamedNullableText {
+  std::wstring name;
+  NullableText text;
+};
+
 enum class IfPresent { Replace, Keep };
 
 struct CounterOptions {
@@ -52,6 +57,9 @@ class XMLNodeImpl : public ComObjectRoot {
   template <TypedAttribute T>
   std::optional<T> Find(std::wstring_view path) const;
   std::optional<std::wstring> FindText(std::wstring_view path) const;
+  // For answering clients. The second takes an attribute with a null text for absent.
+  std::optional<NullableText> FindNullableText(std::wstring_view path) const;
+  NullableText FindNonNullText(std::wstring_view path) const;
   bool HasAttribute(std::wstring_view path) const;
 
   template <TypedAttribute T>
@@ -86,7 +94,7 @@ class XMLNodeImpl : public ComObjectRoot {
   // This node's own attributes. Names are taken as they stand, not as paths.
 
   size_t GetAttributeCount() const;
-  std::optional<NamedText> GetAttributeAt(size_t index) const;
+  std::optional<NamedNullableText> GetAttributeAt(size_t index) const;
   std::vector<NamedText> Attributes() const;
 
   bool SetAttribute(std::wstring_view name, const AttributeValue& value,
@@ -111,9 +119,11 @@ class XMLNodeImpl : public ComObjectRoot {
 
   // The first text child of an element, or a text node's own text.
   std::wstring GetText() const;
-  std::optional<std::wstring> GetTextAt(size_t index) const;
+  // None also for a null text.
+  NullableText GetTextAt(size_t index) const;
   // Replaces the first text child, or adds one.
-  void SetText(std::wstring_view text);
+  void SetText(std::wstring_view text) { ReplaceText(text); }
+  void SetNullableText(const wchar_t* text);
   // Continues the last child when that is a text.
   void AppendText(std::wstring_view text);
 
@@ -195,6 +205,7 @@ class XMLNodeImpl : public ComObjectRoot {
   template <class T>
   T AddToCounter(std::wstring_view path, T delta, CounterOptions options);
 
+  void ReplaceText(std::optional<std::wstring_view> text);
   std::wstring Label() const;
   void ExtendLabel(std::wstring_view text);
   ChildList::Key Key() const;
@@ -207,10 +218,11 @@ class XMLNodeImpl : public ComObjectRoot {
   ChildList ExchangeChildren(ChildList children);
   void MarkChanged();
 
-  const bool isText_;
   std::atomic<uint64_t> revision_;
+  const bool isText_;
 
   mutable SlimLock lock_;
+  bool nullLabel_ = false;
   std::wstring label_;  // An element's name, or a text node's text.
   mutable NamedMap<XMLAttribute> attributes_;
   ChildList children_;

@@ -15,7 +15,7 @@ auto XMLNodeImpl::ReadAttribute(std::wstring_view path, Read read) const {
   std::optional<std::invoke_result_t<Read, XMLAttribute&>> result;
   if (const auto [node, name] = Locate(path, Missing::Stop); node) {
     std::scoped_lock lock(node->lock_);
-    if (XMLAttribute* attribute = node->attributes_.Lookup(name)) result = read(*attribute);
+    if (XMLAttribute* attribute = node->attributes_.Lookup(name)) result.emplace(read(*attribute));
   }
   return result;
 }
@@ -35,6 +35,14 @@ template std::optional<FourCCValue> XMLNodeImpl::Find(std::wstring_view) const;
 
 std::optional<std::wstring> XMLNodeImpl::FindText(std::wstring_view path) const {
   return ReadAttribute(path, [](XMLAttribute& attribute) { return attribute.Text(); });
+}
+
+std::optional<NullableText> XMLNodeImpl::FindNullableText(std::wstring_view path) const {
+  return ReadAttribute(path, [](XMLAttribute& attribute) { return attribute.TextOrNull(); });
+}
+
+NullableText XMLNodeImpl::FindNonNullText(std::wstring_view path) const {
+  return FindNullableText(path).value_or(std::nullopt);
 }
 
 bool XMLNodeImpl::HasAttribute(std::wstring_view path) const {
@@ -97,10 +105,10 @@ size_t XMLNodeImpl::GetAttributeCount() const {
   return attributes_.Count();
 }
 
-std::optional<NamedText> XMLNodeImpl::GetAttributeAt(size_t index) const {
+std::optional<NamedNullableText> XMLNodeImpl::GetAttributeAt(size_t index) const {
   std::scoped_lock lock(lock_);
   if (index >= attributes_.Count()) return std::nullopt;
-  return NamedText{attributes_.NameAt(index), attributes_.ValueAt(index).Text()};
+  return NamedNullableText{attributes_.NameAt(index), attributes_.ValueAt(index).TextOrNull()};
 }
 
 std::vector<NamedText> XMLNodeImpl::Attributes() const {

@@ -18,7 +18,7 @@ std::optional<NodeListing::Entry> NodeListing::At(const XMLNodeImpl& node, size_
     if (!child) return std::nullopt;
     return Entry{.name = child->GetName(), .value = child->GetTextAt(0), .isNode = true};
   }
-  if (names) return Entry{names->NameAt(index), node.FindText(names->NameAt(index))};
+  if (names) return Entry{names->NameAt(index), node.FindNonNullText(names->NameAt(index))};
 
   auto attribute = node.GetAttributeAt(index);
   if (!attribute) return std::nullopt;

@@ -11,7 +11,7 @@ class NodeListing {
  public:
   struct Entry {
     std::wstring name;
-    std::optional<std::wstring> value;  // None for an unset attribute or a child without text.
+    NullableText value;  // Null also for an unset attribute and a child without text.
     bool isNode = false;
   };
 

@@ -133,8 +133,12 @@ TEST(Node, FindsChildrenByNameAfterEveryChange) {
   EXPECT_EQ(node->Get(L"b::i", 9), -1);
 
   const XMLNodePtr b = node->GetNode(L"b");
+  b->SetName(kAttributesInfo);
+  EXPECT_EQ(node->GetVisibleChildAt(0), node->GetNode(L"a"));
+  b->SetName(L"b");
   EXPECT_FALSE(b->AddChild(node));
   EXPECT_TRUE(b->AddChild(node->GetNode(L"a")));
+  EXPECT_EQ(node->VisibleChildren(), (std::vector{b, node->GetChild(99)}));
   EXPECT_EQ(Flat(node), L"<n><b i='-1'><a i='0'/></b>t<attributes_info/><a i='1'/></n>");
 }
 

@@ -2,9 +2,11 @@
 
 #include "foundation/text.h"
 #include "framework/object_props.h"
+#include "interfaces/node.h"
 #include "interfaces/results.h"
 #include "proptree/option_list.h"
 #include "tests/proptree/trees.h"
+#include "tests/support/failing_allocation.h"
 
 #include <thread>
 
@@ -123,6 +125,51 @@ TEST_F(Props, HookAnswersForEveryChangeButUndoesNothing) {
   EXPECT_OK(device_->RemoveProperty(L"a"_b));
   EXPECT_EQ(device_->changes,
             (std::vector<std::wstring>{L"a=true", L"a=true", L"a=TRUE", L"a=", L"a="}));
+}
+
+TEST_F(Props, NullTextComesBackAsNullAndIsNoValue) {
+  Set(nullptr,
+      L"<r><n>t</n><attributes_info><p default='1' values='a'><x/></p></attributes_info></r>");
+  for (const wchar_t* name :
+       {L"p", L"n", L"attributes_info::p::default", L"attributes_info::p::values"}) {
+    ASSERT_OK(Set(name, nullptr));
+  }
+  Set(L"e", L"");
+  EXPECT_EQ(device_->Props().Get(L"p", 5), 0);
+  EXPECT_EQ(device_->Get(L"p") + device_->Get(L"e"), L"(null)");
+  EXPECT_EQ(device_->Walk(), L"p=(null) e= n=(null) [p=(null) ] ");
+
+  TextOut text;
+  EXPECT_HR(device_->GetPropertyOption(L"p"_b, nullptr, nullptr, nullptr), S_FALSE);
+  EXPECT_OK(device_->GetPropertyOption(L"e"_b, nullptr, nullptr, nullptr));
+  EXPECT_HR(device_->GetPropertyInfo(L"p"_b, InfoKind::Default, text), S_FALSE);
+  EXPECT_OK(device_->GetPropertyInfo(L"p"_b, InfoKind::Values, text));
+  EXPECT_EQ(text.Text(), L"x|");
+}
+
+TEST_F(Props, WholeTreeIsReadAndWrittenCompletelyOrNotAtAll) {
+  const std::wstring before = L"<r k='0'/>";
+  const std::wstring xml =
+      L"<r a='1'>" + Repeat(L"<item b='2'>some longer text</item>", 3) + L"</r>";
+  const Bstr text(xml);
+  const auto fails = [](int allocation, auto call) {
+    std::optional<FailingAllocation> failure(allocation);
+    const HRESULT result = call();
+    failure.reset();
+    EXPECT_TRUE(result == S_OK || result == E_OUTOFMEMORY);
+    return FAILED(result);
+  };
+
+  ParseXML(device_->Props(), before);
+  const auto node = device_->GetPropsNode().As<IMNode>();
+  for (int i = 1; fails(i, [&] { return node->LoadXML(text.Get(), TRUE); }); ++i) {
+    ASSERT_EQ(Xml(), before);
+  }
+  TextOut saved;
+  int failures = 0;
+  while (fails(failures + 1, [&] { return device_->GetProperty(nullptr, saved); })) ++failures;
+  EXPECT_GT(failures, 0);
+  EXPECT_EQ(Flat(Tree(saved.Text())), xml);
 }
 
 TEST_F(Props, SpecialNamesHideTheTrees) {

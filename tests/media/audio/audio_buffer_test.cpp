@@ -1,27 +1,12 @@
 #include "media/audio/audio_buffer.h"
 
 #include "interfaces/results.h"
+#include "tests/support/failing_allocation.h"
 #include "tests/support/guarded_buffer.h"
 #include "tests/support/results.h"
 
-#include <cstdlib>
 #include <random>
 #include <vector>
-
-namespace {
-
-// When positive, the allocation that many calls from now fails.
-int allocationsToFailure = 0;
-
-}  // namespace
-
-void* operator new(size_t size) {
-  if (allocationsToFailure > 0 && --allocationsToFailure == 0) throw std::bad_alloc();
-  if (void* block = std::malloc(std::max<size_t>(size, 1))) return block;
-  throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, size_t) noexcept { std::free(block); }
 
 namespace zd {
 namespace {
@@ -211,9 +196,9 @@ TEST(AudioBuffer, ReportsEveryFailedAllocation) {
   std::vector<HRESULT> results;
   do {
     MAudioBuffer2 buffer = Holding(kMono, {1, 2, 3});
-    allocationsToFailure = static_cast<int>(results.size()) + 1;
+    std::optional<test::FailingAllocation> failure(static_cast<int>(results.size()) + 1);
     const HRESULT result = buffer.PutSamples(kMono44100, BytesOf(large));
-    allocationsToFailure = 0;
+    failure.reset();
     results.push_back(result);
 
     // A failure adds nothing; only one of the channels' own blocks takes what was held with it.
