@@ -1,5 +1,5 @@
-// What the AJA classes add to a 1080i frame with 16 audio channels, on a card whose own transfers
-// cost nothing.
+// Where a 1080i stream's pictures go in the AJA classes, and what memory a steady run takes. Times
+// are left out: a frame's way through the threads would measure the scheduler.
 #include "bench/support/bench.h"
 #include "platform/com/apartment.h"
 #include "tests/aja/rig/rig.h"
@@ -14,6 +14,7 @@ using namespace test;
 constexpr size_t kPictureBytes = size_t{1920} * 1080 * 2;
 constexpr int kSamples = 1920;
 constexpr int kWarmUpFrames = 10;
+constexpr int kFrames = 500;
 
 // Where the card's transfers went, in the host's memory.
 class Transfers {
@@ -45,15 +46,14 @@ class Transfers {
   std::atomic<int64_t> count_ = 0;
 };
 
-void MeasureSteadyRun(const std::string& what, const AjaRig& rig, const Work& oneFrame,
-                      double bar) {
+void MeasureSteadyRun(const std::string& what, const AjaRig& rig, const Work& oneFrame) {
   for (int i = 0; i < kWarmUpFrames; ++i) oneFrame();
   const CoreCounts before = rig.core.Counts();
-  AtMost("aja: " + what + ", over memcpy", Ratio(oneFrame, Memcpy(kPictureBytes)), bar);
+  for (int i = 0; i < kFrames; ++i) oneFrame();
   const CoreCounts after = rig.core.Counts();
-  AtMost("aja: picture blocks allocated meanwhile",
+  AtMost("aja: " + what + ", picture blocks allocated",
          static_cast<double>(after.pictureBlocksAllocated - before.pictureBlocksAllocated), 0);
-  AtMost("aja: frames copied meanwhile",
+  AtMost("aja: " + what + ", SDK frames copied",
          static_cast<double>(after.pictureCopies - before.pictureCopies), 0);
 }
 
@@ -72,8 +72,7 @@ void MeasureCapture() {
   ThrowIfFailed(source.As<IZDDevice>()->SetDeviceConfig(nullptr, nullptr));
   rig.WaitUntilRunning(kIn);
   rig.Card().Step(kIn, 0);
-  MeasureSteadyRun(
-      "frame captured", rig, [&] { transfers.AwaitOne([&] { rig.Card().Step(kIn, 0); }); }, 1);
+  MeasureSteadyRun("capture", rig, [&] { transfers.AwaitOne([&] { rig.Card().Step(kIn, 0); }); });
   source.Release();
 
   // The pool hands out the same blocks again.
@@ -87,7 +86,7 @@ void MeasureCapture() {
          0);
 }
 
-void MeasurePlayout(const std::string& what, FourCC fourcc, double bar) {
+void MeasurePlayout(const std::string& what, FourCC fourcc) {
   const AjaRig rig(AjaCards{{.movesData = false}});
   Transfers transfers(rig.Card());
   const Client renderer(CLSID_ZDRendererAJA);
@@ -96,7 +95,7 @@ void MeasurePlayout(const std::string& what, FourCC fourcc, double bar) {
     transfers.AwaitOne([&] { ThrowIfFailed(renderer.Put(frame)); },
                        [&] { rig.Card().Step(kOut, 0); });
   };
-  MeasureSteadyRun(what, rig, oneFrame, bar);
+  MeasureSteadyRun(what, rig, oneFrame);
   if (fourcc != kHDYC) return;
 
   std::set<const uint8_t*> others = transfers.Addresses();
@@ -113,7 +112,7 @@ int main() {
   const zd::ComApartment apartment;
   FillPool(kTransferBytes);
   MeasureCapture();
-  MeasurePlayout("matching frame played", zd::kHDYC, 1);
-  MeasurePlayout("YUY2 frame converted and played", zd::kYUY2, 3);
+  MeasurePlayout("matching playout", zd::kHDYC);
+  MeasurePlayout("converting playout", zd::kYUY2);
   return ExitCode();
 }

@@ -117,7 +117,13 @@ std::optional<Signal> AJACapture::FindSignal() {
 
 void AJACapture::CaptureFrame(CaptureStream& stream) {
   const ntv2::CirculateStatus ring = channel_->RingStatus();
-  if (ring.state == CirculateState::Disabled || input_ != stream.Input()) return stream.Stop();
+  if (input_ != stream.Input()) return stream.Stop();
+  if (ring.state == CirculateState::Disabled) {
+    // A card that keeps losing its ring must not be set up again in a tight loop.
+    stream.Stop();
+    thread_.WaitForWork(kDetectPauseMilliseconds);
+    return;
+  }
   if (ring.state != CirculateState::Running || ring.bufferLevel < kFramesBeforeTransfer) {
     return channel_->WaitForVertical();
   }
