@@ -1,4 +1,21 @@
 #!/usr/bin/env bash
 # What ./run demo shows, once everything is built and registered. Usage: demo.sh PROGRAMS OUTPUT
 set -euo pipefail
-wine reg query 'HKCR\CLSID' /s | grep 'ZD.* Class'
+programs=$1 output=$2
+mkdir -p "$output"
+
+zdclient() {
+  printf '\n$ zdclient %s\n' "$*"
+  wine "$programs/zdclient.exe" "$@"
+}
+
+zdclient list
+for family in decklink directshow aja streaming; do
+  zdclient grab "$family" --frames 50 --output "$output/$family.bmp"
+done
+zdclient relay decklink aja --frames 50
+
+# The first simulated card's output is cabled to the second card's input. Captions travel in the
+# ancillary lines of a 10-bit signal.
+ZD_SIMULATED_CABLE=1 zdclient relay decklink:0 vanc.capture_cc=true decklink:0 output.10bit=true \
+  --frames 100 --check decklink:1 vanc.capture_cc=true

@@ -17,7 +17,7 @@ void ShowStatistics(IZDProps& props) {
     BOOL isNode = FALSE;
     Check(props.GetPropertyAt(node.Get(), i, name.Out(), value.Out(), &isNode),
           L"reading a statistic");
-    if (!isNode) std::printf("  %-20ls %ls\n", name.Chars(), value.Chars());
+    if (!isNode && *value.Chars()) std::printf("  %-20ls %ls\n", name.Chars(), value.Chars());
   }
 }
 

@@ -35,6 +35,12 @@ class Rack {
     std::vector<CardSpec> specs(kDefaultCards);
     for (int i = 0; i < kDefaultCards; ++i) specs[i].attributes[CardSpec::PersistentId] += i;
     Install(specs, Pace::RealTime);
+
+    // For a client that cannot reach the control interface, as in the demo.
+    if (GetEnvironmentVariableW(L"ZD_SIMULATED_CABLE", nullptr, 0)) {
+      installed_[0]->Output().SetPace(OutputPace::OnDemand);
+      installed_[0]->Connect(installed_[1]);
+    }
   }
 
   mutable SlimLock lock_;
