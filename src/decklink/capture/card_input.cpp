@@ -6,12 +6,13 @@ namespace zd::decklink::capture {
 
 HRESULT CardInput::Open(const ComPtr<IDeckLinkInput>& input, const InputSetup& setup, Hooks hooks) {
   Close();
+  if (input_ != input) done_ = {};
   input_ = input;
-  done_ = {};
   auto undo = OnScopeExit([this] { Close(); });
 
-  done_.allocator =
-      setup.noCopy && SUCCEEDED(input_->SetVideoInputFrameMemoryAllocator(hooks.allocator));
+  if (setup.noCopy && SUCCEEDED(input_->SetVideoInputFrameMemoryAllocator(hooks.allocator))) {
+    done_.allocator = true;
+  }
   RETURN_IF_FAILED(EnableVideo(setup));
   done_.video = true;
 

@@ -1,6 +1,7 @@
 // The DeckLink live source of the built module, on stepped simulated cards.
 #pragma once
 
+#include "platform/decklink/input.h"
 #include "simulators/common/test_picture.h"
 #include "simulators/common/test_tone.h"
 #include "simulators/decklink/control/control.h"
@@ -8,6 +9,8 @@
 #include "tests/support/results.h"
 #include "tests/support/sdk_core.h"
 #include "tests/support/test_frame.h"
+
+#include <algorithm>
 
 namespace zd::test {
 
