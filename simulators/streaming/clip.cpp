@@ -82,7 +82,10 @@ std::vector<StreamPacket> ClipPackets(int64_t picture, int64_t audioChannels) {
   static const Clip& clip = *new Clip();
 
   std::vector<StreamPacket> packets;
-  for (const Bytes unit : clip.pictures.at(picture % kClipPictures)) {
+  // The parameter sets go out once: Wine's decoder marks a discontinuity whenever they are
+  // repeated.
+  const std::span<const Bytes> units = clip.pictures.at(picture % kClipPictures);
+  for (const Bytes unit : picture == 0 ? units : units.last(1)) {
     packets.push_back({PacketKind::NalUnit, unit, picture * kClipPictureDuration});
   }
   const Pieces& audio = audioChannels == kSurroundChannels ? clip.surround : clip.stereo;

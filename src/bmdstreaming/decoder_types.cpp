@@ -12,6 +12,7 @@ namespace {
 constexpr uint16_t kAdtsPayload = 1;
 constexpr uint32_t kAacRate = 48000;
 constexpr uint32_t kAacBits = 32;
+constexpr uint32_t kSurround = 6;
 
 // What follows the WAVEFORMATEX in a HEAACWAVEINFO, and then the AudioSpecificConfig.
 struct AacUserData {
@@ -28,7 +29,6 @@ AacUserData UserDataFor(uint32_t channels) {
   constexpr uint32_t kLowComplexity = 2;
   constexpr uint32_t kRateIndex48k = 3;
   constexpr uint32_t kStereo = 2;
-  constexpr uint32_t kSurround = 6;
 
   const uint32_t layout = channels == kSurround ? kSurround : kStereo;
   const uint32_t config = kLowComplexity << 11 | kRateIndex48k << 7 | layout << 3;
@@ -144,6 +144,13 @@ HRESULT CreateAacType(uint32_t channels, ComPtr<IMFMediaType>& type) {
   RETURN_IF_FAILED(type->SetUINT32(MF_MT_AUDIO_SAMPLES_PER_SECOND, kAacRate));
   const AacUserData data = UserDataFor(channels);
   return type->SetBlob(MF_MT_USER_DATA, reinterpret_cast<const UINT8*>(&data), sizeof data);
+}
+
+HRESULT CompleteSpeakerLayout(IMFMediaType& type) {
+  constexpr uint32_t kSurroundSpeakers = 0x3F;
+  const bool lacksLayout = NumberOf(type, MF_MT_AUDIO_NUM_CHANNELS) == kSurround &&
+                           NumberOf(type, MF_MT_AUDIO_CHANNEL_MASK) == 0;
+  return lacksLayout ? type.SetUINT32(MF_MT_AUDIO_CHANNEL_MASK, kSurroundSpeakers) : S_OK;
 }
 
 AVProps PropsFromMediaType(IMFMediaType& type) {

@@ -12,6 +12,9 @@ HRESULT CreateH264Type(ComPtr<IMFMediaType>& type);
 // AAC LC at 48 kHz, in ADTS frames.
 HRESULT CreateAacType(uint32_t channels, ComPtr<IMFMediaType>& type);
 
+// A decoder may offer six channels without their layout, and then refuse that type.
+HRESULT CompleteSpeakerLayout(IMFMediaType& type);
+
 // All zero for a type that is neither video nor audio.
 AVProps PropsFromMediaType(IMFMediaType& type);
 

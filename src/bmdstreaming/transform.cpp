@@ -60,6 +60,7 @@ HRESULT Transform::ChooseOutputType(Pictures pictures) {
                            ? pictures == Pictures::Any || props.video.fourcc == kYUY2
                            : IsValidAudioProps(props.audio) && props.audio.bits == kWantedAudioBits;
     if (!suits) continue;
+    RETURN_IF_FAILED(CompleteSpeakerLayout(*type));
     RETURN_IF_FAILED(transform_->SetOutputType(kStream, type.Get(), 0));
     outputProps_ = props;
     return S_OK;
