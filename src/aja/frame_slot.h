@@ -24,14 +24,24 @@ class FrameSlot {
   // kErrorTimeout when the previous frame is not taken in time.
   HRESULT Put(OutputFrame frame, const AudioProps& audioProps, std::span<const uint8_t> audio);
 
-  // With a frame it also fills the audio, with silence where samples are missing.
+  // With a frame it also fills the audio, with silence where samples are missing. Audio that keeps
+  // being left over is dropped before it is noticeably late.
   std::optional<OutputFrame> Take(std::span<uint8_t> audio);
 
  private:
+  // The fewest samples that any of the latest frames left behind.
+  struct Backlog {
+    int32_t frames = 0;
+    int32_t leastSamples = INT32_MAX;
+  };
+
+  void DropStandingBacklog();
+
   SlimLock lock_;
   ConditionVariable taken_;
   std::optional<OutputFrame> pending_;
   MAudioBuffer2 audio_;
+  Backlog backlog_;
 };
 
 }  // namespace zd::aja

@@ -174,6 +174,36 @@ TEST_F(AjaPlayout, FollowsTheCardsCadenceAndStartsEachFormatWithFreshAudio) {
   }
 }
 
+TEST_F(AjaPlayout, DropsAudioThatStaysLeftOverButKeepsBurstsWhole) {
+  constexpr int kDue = 1920;
+  constexpr int kFrames = 104;
+  const struct {
+    int (*samples)(int frame);
+    int64_t droppedAt50, droppedAt100;
+  } cases[] = {// A second of sound at a time, and a delay too short to notice.
+               {[](int frame) { return frame % 25 == 0 ? 25 * kDue : 0; }, 0, 0},
+               {[](int frame) { return frame == 0 ? kDue + 900 : kDue; }, 0, 0},
+               // Too much once, and a little too much all the time.
+               {[](int frame) { return frame == 0 ? 3 * kDue : kDue; }, 2 * kDue, 0},
+               {[](int) { return kDue + 20; }, 0, 51 * 20}};
+  const std::vector<uint8_t> picture = sim::TestPicture(Completed(kPal)).Draw(0);
+  for (const auto& test : cases) {
+    SCOPED_TRACE(&test - cases);
+    Close();
+    int64_t sent = 0;
+    int64_t next = 0;
+    for (int i = 0; i < kFrames; ++i, next += kDue) {
+      if (i == 50) next += test.droppedAt50;
+      if (i == 100) next += test.droppedAt100;
+      const int samples = test.samples(i);
+      const Played played =
+          Play(MakeFrame({kPal, picture, kStereo, sim::MakeTone(kStereo, sent, samples)}));
+      ASSERT_TRUE(CarriesTone(played, next, kDue)) << i;
+      sent += samples;
+    }
+  }
+}
+
 TEST_F(AjaPlayout, PlaysSilenceDuringAPauseAndNothingOnACardWithoutAudio) {
   const std::vector<uint8_t> silence(1920 * kCardBlock);
   Play(NumberedFrame(kPal, 0, 1919));
