@@ -177,7 +177,7 @@ void CCoZDLiveAJA::MakeCurrent(const Card& card) {
   ClearFormatLists();
   PublishLineInOptions(Props(), SupportedLineIns(card.capture->Channel().Card()));
   // The engine may still be on the input that it had when it was last current.
-  ReapplyLineIn();
+  SelectLineIn(FindLineInOption(Props()));
   if (const auto saved = AJALoadLineInSetting(card.name)) {
     SelectLineIn(FindLineInOption(Props(), *saved));
   }
@@ -207,15 +207,20 @@ void CCoZDLiveAJA::OnFrame(IMFrame_I& frame) {
 HRESULT CCoZDLiveAJA::OnPropsChanged(std::wstring_view name, std::wstring_view value) {
   std::scoped_lock lock(ObjectLock());
   RETURN_HR_IF(S_OK, !current_);
+  if (NamesLineIn(name)) return ChangeLineIn(name, value);
 
-  HRESULT result = S_OK;
-  if (NamesLineIn(name)) {
-    result = SelectLineIn(FindLineInOption(Props(), value));
-    if (FAILED(result)) Props().Set(name, current_.load()->capture->CurrentLineIn().id);
-  } else if (name.empty()) {
-    ReapplyLineIn();
+  if (name.empty()) ReapplyLineIn();
+  SaveLineIn();
+  return S_OK;
+}
+
+HRESULT CCoZDLiveAJA::ChangeLineIn(std::wstring_view name, std::wstring_view value) {
+  const HRESULT result = SelectLineIn(FindLineInOption(Props(), value));
+  if (SUCCEEDED(result)) {
+    SaveLineIn();
+  } else {
+    Props().Set(name, current_.load()->capture->CurrentLineIn().id);
   }
-  if (SUCCEEDED(result)) SaveLineIn();
   return result;
 }
 
@@ -226,7 +231,11 @@ HRESULT CCoZDLiveAJA::SelectLineIn(const LineIn* lineIn) {
   return current_.load()->capture->OnLineInChanged(*lineIn);
 }
 
-void CCoZDLiveAJA::ReapplyLineIn() { SelectLineIn(FindLineInOption(Props())); }
+// After a text of several properties, which has passed no hook.
+void CCoZDLiveAJA::ReapplyLineIn() {
+  const std::wstring value = Props().Get(kLineIn);
+  if (!value.empty()) ChangeLineIn(kLineIn.key, value);
+}
 
 void CCoZDLiveAJA::SaveLineIn() const {
   AJASaveLineInSetting(current_.load()->name, Props().Get(kLineIn));

@@ -39,10 +39,12 @@ class CCoZDLiveAJA : public CardSource {
   bool IsCardIndex(int32_t index) const { return index >= 0 && index < std::ssize(cards_); }
   std::optional<uint32_t> DetectInputFormat() const;
 
-  // These run under the object lock. The last three need a current card.
+  // These run under the object lock. The last four need a current card.
   HRESULT SelectCard(const XMLNodeImpl& entry);
   void MakeCurrent(const Card& card);
   HRESULT SelectLineIn(const LineIn* lineIn);
+  // Saves the choice, or puts that property back when the card has no such input.
+  HRESULT ChangeLineIn(std::wstring_view name, std::wstring_view value);
   void ReapplyLineIn();
   void SaveLineIn() const;
 

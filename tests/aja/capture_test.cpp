@@ -336,6 +336,9 @@ TEST_F(AjaCapture, TakesTheLineInByEveryRoad) {
     AfterRestart([&] { ASSERT_TRUE(SUCCEEDED(road())); });
     EXPECT_EQ(Card().RoutedTo(RouterInput::FrameBuffer, 0), toHdmi ? 23u : 1u) << &road - roads;
   }
+  EXPECT_EQ(SavedLineIn(1), L"hdmi");
+  EXPECT_HR(source->SetDevice(0, DeviceType::Video, L"line-in='sdi'"), S_FALSE);
+  EXPECT_EQ(SavedLineIn(1), L"sdi");
 }
 
 TEST_F(AjaCapture, RollsBackALineInThatTheCardLacks) {
@@ -348,6 +351,10 @@ TEST_F(AjaCapture, RollsBackALineInThatTheCardLacks) {
 
   Next(1);
   EXPECT_HR(source->Set(L"line-in", L"analog"), kErrorFileNotFound);
+  EXPECT_EQ(source->Get(L"line-in"), L"sdi");
+  EXPECT_HR(source->SetDevice(1, DeviceType::Video, L"line-in='analog'"), S_FALSE);
+  EXPECT_EQ(source->Get(L"line-in"), L"sdi");
+  EXPECT_OK(source->Set(L"", L"line-in='analog'"));
   EXPECT_EQ(source->Get(L"line-in"), L"sdi");
   EXPECT_EQ(SavedLineIn(2), L"sdi");
   EXPECT_EQ(Number(Next(1)), 1);
