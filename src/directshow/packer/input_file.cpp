@@ -31,9 +31,10 @@ HRESULT WaitResult(WaitEnd end) {
 HRESULT CCoAMInputFile::SetFormat(const AudioProps& format) {
   RETURN_HR_IF(E_INVALIDARG, !IsValidAudioProps(format));
   std::scoped_lock lock(lock_);
-  RETURN_HR_IF(S_FALSE, ring_.HasFormat(format));
-  RETURN_HR_IF(VFW_E_INVALID_MEDIA_TYPE, ring_.Held() > 0);
-  return ring_.SetFormat(format);
+  const bool isNew = !ring_.HasFormat(format);
+  formatWaits_ = isNew && ring_.Held() > 0;
+  RETURN_HR_IF(VFW_E_INVALID_MEDIA_TYPE, formatWaits_);
+  return isNew ? ring_.SetFormat(format) : S_FALSE;
 }
 
 AudioProps CCoAMInputFile::Format() const {
@@ -135,6 +136,7 @@ HRESULT CCoAMInputFile::ReadAudio(const AudioRequest& request, WaitLimit limit, 
     space_.Set();
     RETURN_IF_FAILED(result);
     if (result == S_OK) break;
+    RETURN_HR_IF(E_ABORT, flushing_);
 
     const int64_t left = int64_t{limit.milliseconds} - ClockNow(clock) / kTicksPerMillisecond;
     RETURN_HR_IF(kErrorTimeout, left <= 0);
@@ -160,12 +162,17 @@ HRESULT CCoAMInputFile::TryRead(const AudioRequest& request, bool& byTime) {
     byTime = true;
   }
 
-  const int64_t start = ring_.PositionAt(request.times.start);
+  const int64_t wanted = SamplesNeeded(request);
   const int64_t longestLead = ring_.PositionAt(live ? kLongestLiveLead : kLongestLead);
+  int64_t start = ring_.PositionAt(request.times.start);
+  // A device that runs slow or loses samples stays behind the pictures for good. Skipping to a
+  // place that it has not reached would leave this picture and all later ones without sound.
+  if (live && !byTime && !formatWaits_ && start + wanted > ring_.End()) {
+    start = ring_.End() - wanted - longestLead;
+  }
   byTime |= ring_.Held() > 0 && start - ring_.Head() > longestLead;
   if (byTime) ring_.DiscardBefore(start);
 
-  const int64_t wanted = SamplesNeeded(request);
   const int64_t gap = byTime && ring_.Held() > 0 ? ring_.Head() - start : 0;
   const int64_t silence = gap > kLongestIgnoredGapSamples ? std::min(gap, wanted) : 0;
   RETURN_HR_IF(S_FALSE, silence + ring_.Held() < wanted && !ended_);

@@ -36,6 +36,7 @@ class CCoAMInputFile {
   HRESULT WriteAudio(TimedAudio audio, WaitLimit limit);
 
   // Goes on where the last read ended, unless the request marks a break or is well ahead of that.
+  // A live request skips ahead only as far as there is audio.
   // The audio has the request's rate and this input's channels and bits, and is valid until the
   // next read. Once the input has ended, what it lacks is silence.
   HRESULT ReadAudio(const AudioRequest& request, WaitLimit limit, TimedAudio& audio);
@@ -56,7 +57,8 @@ class CCoAMInputFile {
   AudioRing ring_;
   bool ended_ = false;
   bool flushing_ = false;
-  bool restarted_ = false;  // Until a read has found its place on the new timeline.
+  bool restarted_ = false;    // Until a read has found its place on the new timeline.
+  bool formatWaits_ = false;  // Another format is refused until what is held has gone.
   Signal space_;
   Signal data_;
 

@@ -51,8 +51,8 @@ void SinkFramePacker::StartPacker(double frameDuration) {
 
 // The device's side
 
-void SinkFramePacker::QueueFrame(IFrameBuffer& frame) {
-  Picture picture{&frame};
+void SinkFramePacker::QueueFrame(IFrameBuffer& frame, Sound sound) {
+  Picture picture{.frame = &frame, .sound = sound};
   if (FAILED(frame.GetAVProps(&picture.props)) || FAILED(frame.GetTimes(&picture.times))) return;
   const double frameDuration =
       PropsFrameDuration(picture.props.video, DurationOf::Frame, kDefaultFrameDuration);
@@ -137,18 +137,39 @@ bool SinkFramePacker::FillSlot(int64_t slot) {
   Picture picture = TakeQueued();
   if (picture.frame) {
     last_ = node_->Get(kDuplicateFrames) ? picture : Picture{};
-    if (slot != timeline_.lastSlot + 1) picture.times.flags |= kSlotsSkipped;
+    const bool leapt = KeepUpWithSound(picture, slot);
+    if (leapt || slot != timeline_.lastSlot + 1) picture.times.flags |= kSlotsSkipped;
   } else {
     node_->AddIntByPath(kSkippedOut.key);
     picture = RepeatLast();
     if (!picture.frame) return false;
   }
 
-  picture.times.start = timeline_.base + SlotTime(slot);
-  picture.times.stop = timeline_.base + SlotTime(slot + 1);
+  picture.times.start = timeline_.base + SlotTime(timeline_.leap + slot);
+  picture.times.stop = timeline_.base + SlotTime(timeline_.leap + slot + 1);
   timeline_.lastSlot = slot;
   picture.frame->SetTimes(&picture.times);
   deliver_(*picture.frame);
+  return true;
+}
+
+// The slots run on the system's clock and the pictures' own times on the audio device's. Where that
+// is the faster one, each slot would get older sound than the last. True when slots were left out.
+bool SinkFramePacker::KeepUpWithSound(const Picture& picture, int64_t slot) {
+  constexpr int64_t kUsualLead = 20 * kTicksPerMillisecond;
+  // The sound follows only a leap that is longer than the jitter it is meant to ride out.
+  constexpr int64_t kShortestLeap = 60 * kTicksPerMillisecond;
+  constexpr int kFramesToBeSure = 10;
+
+  const int64_t slotStop = timeline_.base + SlotTime(timeline_.leap + slot + 1);
+  const auto behind =
+      static_cast<int64_t>((picture.times.stop - slotStop - kUsualLead) / timeline_.frameDuration);
+  const bool isAhead = picture.sound == Sound::Live && SlotTime(behind) >= kShortestLeap;
+  timeline_.framesAhead = isAhead ? timeline_.framesAhead + 1 : 0;
+  if (timeline_.framesAhead < kFramesToBeSure) return false;
+
+  timeline_.leap += behind;
+  timeline_.framesAhead = 0;
   return true;
 }
 

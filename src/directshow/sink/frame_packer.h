@@ -23,6 +23,9 @@ class SinkFramePacker {
   static constexpr Setting<int32_t> kSkippedIn{L"stat::skip_in"};
   static constexpr Setting<int32_t> kSkippedOut{L"stat::skip_out"};
 
+  // Whether the frames that are queued have sound, and so times that the slots must keep up with.
+  enum class Sound { None, Live };
+
   using Deliver = std::function<void(IFrameBuffer& frame)>;
 
   explicit SinkFramePacker(Deliver deliver);
@@ -38,7 +41,7 @@ class SinkFramePacker {
   void Reset();
 
   // For one thread, which it may block for part of a frame.
-  void QueueFrame(IFrameBuffer& frame);
+  void QueueFrame(IFrameBuffer& frame, Sound sound = Sound::None);
 
  private:
   // The receiver changes a frame's description, so a repeat starts from the one it came with.
@@ -46,13 +49,16 @@ class SinkFramePacker {
     ComPtr<IFrameBuffer> frame;
     AVProps props;
     FrameTimes times;
+    Sound sound = Sound::None;
   };
 
   struct Timeline {
     double frameDuration = 0;
     int64_t base = 0;
     int64_t lastSlot = -1;
-    PreciseClock clock;  // Reads 0 at slot 0.
+    int64_t leap = 0;     // The slots that were left out to keep up with the sound.
+    int framesAhead = 0;  // In a row.
+    PreciseClock clock;   // Reads 0 at slot 0.
   };
 
   bool IsOtherRate(double frameDuration);
@@ -64,6 +70,7 @@ class SinkFramePacker {
   int64_t NextSlot();
   bool WaitForSlot(int64_t slot, PreciseClock& sleeper);
   bool FillSlot(int64_t slot);
+  bool KeepUpWithSound(const Picture& picture, int64_t slot);
   Picture TakeQueued();
   Picture RepeatLast() const;
   int64_t SlotTime(int64_t slot) const;

@@ -46,7 +46,9 @@ HRESULT CCoMSink::Deliver(CCoMSinkIn& pin, IFrameBuffer& frame) {
     RETURN_IF_FAILED(frame.GetAVProps(&props));
     props.signalLocked = 1;
     RETURN_IF_FAILED(frame.SetAVProps(&props));
-    framePacker_.QueueFrame(frame);
+    using Sound = SinkFramePacker::Sound;
+    const bool withSound = Props().Get(sink_settings::kLiveInput) && ExpectsAudio();
+    framePacker_.QueueFrame(frame, withSound ? Sound::Live : Sound::None);
     return S_OK;
   }
   // A frame that was under way when pacing was switched off has started it again.

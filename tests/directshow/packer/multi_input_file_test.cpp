@@ -105,6 +105,42 @@ TEST_F(InputFile, GoesOnAtTheHeadUnlessTheFrameIsWellAhead) {
   EXPECT_HR(Read({.start = 0, .stop = 100}), E_INVALIDARG);
 }
 
+TEST_F(InputFile, LivePicturesKeepTheirSoundWhenItFallsBehindForGood) {
+  struct Case {
+    int picture;
+    int soundPerPicture;
+    int stalledPictures;
+  };
+  constexpr int kPictures = 400;
+  for (const Case& c : {Case{40, 39, 0}, {40, 40, 5}, {100, 98, 0}, {20, 20, 50}}) {
+    file_.FlushAll(false);
+    int64_t written = 0, heard = 0;
+    for (int i = 0; i < kPictures; ++i) {
+      if (i < 10 || i >= 10 + c.stalledPictures) {
+        ASSERT_OK(Write(written, c.soundPerPicture, kLiveFrame));
+        written += c.soundPerPicture;
+      }
+      if (FAILED(Read(i * c.picture, c.picture, kLiveFrame))) continue;
+      ASSERT_TRUE(read_ == Tone(heard, c.picture)) << "picture " << i;
+      heard += c.picture;
+    }
+    EXPECT_LT(written - heard, c.picture);
+  }
+}
+
+TEST_F(InputFile, LiveSoundThatWasHeldUpCatchesUpAsFarAsItHasCome) {
+  ASSERT_OK(Write(0, 600, kLiveFrame));
+  EXPECT_TRUE(Reads(1000, kLiveFrame, Tone(510, 40)));
+  ASSERT_OK(Write(600, 500, kLiveFrame));
+  EXPECT_TRUE(Reads(1040, kLiveFrame, Tone(1040, 40)));
+
+  // What is left is too little for a picture, and must not keep a new format out.
+  constexpr AudioProps kOther{2, 44100, 16};
+  EXPECT_HR(file_.SetInputFormat(L"A", kOther), VFW_E_INVALID_MEDIA_TYPE);
+  EXPECT_HR(Read(1160, 40, kLiveFrame), kErrorTimeout);
+  EXPECT_OK(file_.SetInputFormat(L"A", kOther));
+}
+
 TEST_F(InputFile, FillsOnlyTheNetworksGapsWithSilence) {
   ASSERT_OK(Write(0, 20));
   ASSERT_OK(Write(500, 20));
@@ -160,6 +196,7 @@ TEST_F(InputFile, RefusesWhatItsStateDoesNotAllow) {
   EXPECT_OK(Write(20, 20, kStreamBreak));
   ASSERT_OK(file_.FlushInput(L"A", true));
   EXPECT_HR(Write(40, 20), S_FALSE);
+  EXPECT_HR(Read(40, 20), E_ABORT);
 
   for (const int32_t bits : {20, kFloatBits}) {
     EXPECT_OK(file_.SetInputFormat(L"A", {2, 48000, bits}));

@@ -257,16 +257,28 @@ TEST_F(FileGraph, DeliversThePicturesAndSamplesOfAnAviFile) {
   EXPECT_TRUE(sound == MediaFile("clip.pcm"));
 }
 
-TEST_F(FileGraph, SeeksUpstream) {
+TEST_F(FileGraph, SeeksUpstreamAndLeavesTheAudioAloneOnRequest) {
   ASSERT_NO_FATAL_FAILURE(JoinSink());
-  LONGLONG position = 5 * kFrame;
-  ASSERT_OK(sink_.As<IMediaSeeking>()->SetPositions(&position, AM_SEEKING_AbsolutePositioning,
-                                                    nullptr, 0));
+  const auto seeking = sink_.As<IMediaSeeking>();
+  const auto seek = [&](LONGLONG position) {
+    EXPECT_OK(seeking->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr, 0));
+    LONGLONG video = 0, audio = 0, stop = 0;
+    video_.As<IMediaSeeking>()->GetPositions(&video, &stop);
+    audio_.As<IMediaSeeking>()->GetPositions(&audio, &stop);
+    return std::pair(video, audio);
+  };
+  EXPECT_EQ(seek(5 * kFrame), std::pair(5 * kFrame, 5 * kFrame));
+  Set(L"seek-audio", L"false");
+  EXPECT_EQ(seek(2 * kFrame), std::pair(2 * kFrame, 5 * kFrame));
+
+  ASSERT_OK(seeking->SetRate(2));
   for (const auto& pin : {video_, audio_}) {
-    LONGLONG current = 0, stop = 0;
-    ASSERT_OK(pin.As<IMediaSeeking>()->GetPositions(&current, &stop));
-    EXPECT_EQ(current, 5 * kFrame);
+    double rate = 0;
+    pin.As<IMediaSeeking>()->GetRate(&rate);
+    EXPECT_EQ(rate, 2);
   }
+  EXPECT_OK(seeking->SetTimeFormat(&TIME_FORMAT_MEDIA_TIME));
+  EXPECT_TRUE(FAILED(seeking->SetTimeFormat(&TIME_FORMAT_FIELD)));
 }
 
 // Only a receiver that has been opened takes the end of a stream, and so lets the graph complete.

@@ -2,6 +2,7 @@
 
 #include "tests/directshow/sink/sink_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zd::test {
@@ -87,6 +88,46 @@ TEST_F(FramePacker, StartsAnewAtAnotherRateAndMarksTheSlotsItLeftEmpty) {
 }
 
 using PacedSink = SinkFixture;
+
+TEST_F(PacedSink, LeavesOutSlotsToKeepUpWithSoundThatRunsAhead) {
+  constexpr int64_t kSlot = 5 * kMs;
+  constexpr int64_t kAhead = 3600 * kTicksPerSecond;
+  Set(L"video.correct-fps", L"true");
+  ASSERT_OK(Connect(L"Video", VideoType(kYUY2, 16, 4, kSlot)));
+  ASSERT_OK(Connect(L"Audio 1", AudioType()));
+  uint8_t number = 0;
+  for (const bool withSound : {false, true}) {
+    Set(L"audio.disabled", withSound ? L"false" : L"true");
+    clock_->now = kFrame;
+    ASSERT_OK(sink_->Run(0));
+    // The times of a picture when it is first delivered.
+    const auto timesOfNext = [&] {
+      const Bytes picture(128, ++number);
+      EXPECT_OK(Push(L"Video", {picture}));
+      FrameTimes times;
+      EXPECT_TRUE(WaitUntil([&] {
+        const auto frames = Frames();
+        const auto found = std::ranges::find(frames, picture, &FrameSnapshot::picture);
+        if (found != frames.end()) times = found->times;
+        return found != frames.end();
+      }));
+      return times;
+    };
+    const int64_t origin = timesOfNext().start;
+
+    clock_->now = kAhead;
+    for (int i = 0; i < 9; ++i) EXPECT_LT(timesOfNext().stop, kAhead / 2);
+    const FrameTimes times = timesOfNext();
+    EXPECT_EQ((times.start - origin) % kSlot, 0);
+    if (withSound) {
+      EXPECT_NEAR(times.stop, kAhead - 20 * kMs, kSlot);
+      EXPECT_TRUE(times.flags & kSlotsSkipped);
+    } else {
+      EXPECT_LT(times.stop, kAhead / 2);
+    }
+    ASSERT_OK(sink_->Stop());
+  }
+}
 
 TEST_F(PacedSink, StopsRepeatingWhenSwitchedOffStoppedOrReleased) {
   const std::function<void()> ends[] = {[&] { Set(L"video.correct-fps", L"false"); },

@@ -208,6 +208,8 @@ TEST_F(SamplePath, DecodesMjpegWithAndWithoutHuffmanTables) {
   EXPECT_FALSE(FrameOf(L"Video", {Counting(64 * 48 * 4)}));
   EXPECT_FALSE(FrameOf(L"Video", {.bytes = jpeg, .length = 0}));
   EXPECT_FALSE(FrameOf(L"Video", {.bytes = jpeg, .length = 100}));
+  // A picture that breaks off is dropped or shown in part, as the system's decoder sees fit.
+  EXPECT_OK(Push(L"Video", {.bytes = jpeg, .length = static_cast<LONG>(jpeg.size() - 200)}));
 
   for (const Bytes& bytes : {jpeg, WithoutHuffmanTables(jpeg)}) {
     const auto frame = FrameOf(L"Video", {bytes, kFrame, 2 * kFrame}).value();
