@@ -62,10 +62,12 @@ TEST(AudioBuffer, QueuesInOrderAndMakesUpShortReadsWithSilence) {
 }
 
 TEST(AudioBuffer, ConvertsToItsOwnFormatUnlessItAdopts) {
-  MAudioBuffer2 buffer = Empty({16, 48000, 32});
+  MAudioBuffer2 buffer;
+  ASSERT_OK(buffer.InitFormat({16, 48000, 32}, 1));
   ASSERT_OK(buffer.PutSamples(kStereo, BytesOf(Shorts{16384, 0})));
-  std::vector<int32_t> expected = {1073790976, 32768};
-  expected.resize(16);
+  std::vector<int32_t> expected(32);
+  expected[16] = 1073790976;
+  expected[17] = 32768;
   EXPECT_EQ(Read<int32_t>(buffer), expected);
 
   ASSERT_OK(buffer.PutSilence(kMono, 1, {.adoptFormat = true}));
@@ -173,6 +175,7 @@ TEST(AudioBuffer, RefusesWhatIsNotValidAndStaysAsItWas) {
     EXPECT_TRUE(data.empty());
   }
   EXPECT_HR(buffer.InitFormat(kMono, -1), E_POINTER);
+  EXPECT_HR(buffer.PutSilence(kStereo, size_t{INT32_MAX} + 1), E_INVALIDARG);
   EXPECT_EQ(buffer.GetSamples({}, data, 0), 0);
   EXPECT_EQ(buffer.GetSamples({}, data, INT32_MAX), E_OUTOFMEMORY);
   EXPECT_EQ(buffer.GetBytesFor({.bits = 24}, 0), 6u);

@@ -1,8 +1,11 @@
 #include "media/audio/channels_buffer.h"
 
+#include "tests/support/failing_allocation.h"
 #include "tests/support/results.h"
 
+#include <functional>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace zd {
@@ -49,6 +52,31 @@ TEST(ChannelsBuffer, KeepsEveryChannelWhenItMovesOrGrows) {
 
     ASSERT_OK(buffer.Reserve(level, MChannelsBuffer::kSameChannels, Fill::Silence));
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(Held(buffer, i) == expected) << level << " " << i;
+  }
+}
+
+TEST(ChannelsBuffer, EmptiesItselfWhenItCannotGrow) {
+  const std::function<bool(MChannelsBuffer&)> grows[] = {
+      [](MChannelsBuffer& buffer) {
+        return SUCCEEDED(buffer.Reserve(600'000, MChannelsBuffer::kSameChannels, Fill::Silence));
+      },
+      [](MChannelsBuffer& buffer) { return buffer.Consume(-600'000) != 0; },
+      [](MChannelsBuffer& buffer) { return SUCCEEDED(buffer.SetChannelCount(4)); },
+  };
+  for (const auto& grow : grows) {
+    // Either of the two blocks that are needed can be the one that fails.
+    for (const int number : {1, 2}) {
+      MChannelsBuffer buffer = Counting(5, 2);
+      std::optional<test::FailingAllocation> failure(number);
+      const bool grew = grow(buffer);
+      failure.reset();
+
+      EXPECT_FALSE(grew) << &grow - grows << " " << number;
+      EXPECT_EQ(buffer.GetChannelCount(), 0);
+      EXPECT_EQ(buffer.GetLevel(), 0u);
+      ASSERT_OK(buffer.Reserve(5, 2, Fill::Silence));
+      EXPECT_EQ(Held(buffer, 1), Bytes(5));
+    }
   }
 }
 
