@@ -34,6 +34,9 @@ TEST(Samples, RoundHalfToEvenAndSaturate) {
       {Int16, -32768, Float, Symmetric, -1},
       {Int16, 32767, Float, Symmetric, 1},
       {Int16, 0, Float, Symmetric, 1.5259022e-5f},
+      // The product and the sum are each rounded to a float; (s + 0.5) / 32767.5 gives
+      // -0.998046815.
+      {Int16, -32704, Float, Symmetric, -0.998046875},
       {Int16, 16384, Float, Binary, 0.5},
       {Int16, -3, Int24, Binary, -768},
       {Int16, -32768, Int32, Binary, INT32_MIN},
