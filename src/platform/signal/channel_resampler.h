@@ -7,8 +7,9 @@
 
 namespace zd {
 
-// The output lags by PolyphaseFilter::kHalfLength input samples and has a gain of 0.98. Equal rates
-// are copied, with neither. Only Setup allocates. Not locked.
+// The output stays in phase with the input, but each output sample waits for the
+// PolyphaseFilter::kHalfLength input samples that follow it; it has a gain of 0.98. Equal rates are
+// copied, with neither wait nor gain. Only Setup allocates. Not locked.
 template <class Sample>
 class ChannelResampler {
  public:
