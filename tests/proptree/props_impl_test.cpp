@@ -250,6 +250,12 @@ TEST_F(Props, OptionsAreListedAndChosenByIndex) {
 TEST_F(Props, SurvivesClientsAndDeviceThreadsAtOnce) {
   constexpr int kWriters = 8;
   constexpr int kRounds = 200;
+  DescribeOptionList(device_->Props(), L"p", {{L"a"}, {L"b"}}, OptionSet::Open);
+  Set(L"w::a", L"1");
+  Set(L"w::x::b", L"2");
+  Set(L"v::y::c", L"3");
+  const std::wstring walks[] = {device_->Walk(L"w"), device_->Walk(L"v")};
+  EXPECT_EQ(walks[0], L"p=(null) a=1 x=(null) [b=2 ] ");
   std::vector<std::jthread> threads;
   const auto repeat = [&](auto work) {
     threads.emplace_back([=] {
@@ -264,6 +270,9 @@ TEST_F(Props, SurvivesClientsAndDeviceThreadsAtOnce) {
   repeat(
       [&](int) { DescribeOptionList(device_->Props(), L"p", {{L"a"}, {L"b"}}, OptionSet::Open); });
   repeat([&](int) { device_->RemoveProperty(L"stat"_b); });
+  // Two clients that walk their own subtrees, each counting children in the middle of a list.
+  repeat([&](int) { EXPECT_EQ(device_->Walk(L"w"), walks[0]); });
+  repeat([&](int) { EXPECT_EQ(device_->Walk(L"v"), walks[1]); });
   repeat([&](int i) {
     const XMLNodePtr held = device_->GetPropsNode(L"stat::queue");
     held->Set(L"n", i);
