@@ -121,6 +121,8 @@ HRESULT CCoZDLiveAJA::SetDevice(DeviceType type, int32_t index, BSTR props) try 
   }
   CloseDevice();
   MakeCurrent(card);
+  // The new card's options and its saved line-in have replaced what the text asked for.
+  if (SetAttributesText(Props(), TextView(props))) ReapplyLineIn();
   return StartCapture();
 }
 CATCH_RETURN()

@@ -389,6 +389,13 @@ TEST_F(AjaCapture, ChangesCardsThroughEachInterface) {
   EXPECT_HR(configure(L"nothing"), kErrorFileNotFound);
   ASSERT_OK(configure(names[3]));
   EXPECT_EQ(Number(Next(3)), 0);
+
+  // What a selection's text asks of the new card outweighs that card's first option.
+  ASSERT_OK(source->SetDevice(1, DeviceType::Video, L"line-in='hdmi'"));
+  EXPECT_EQ(source->Get(L"line-in"), L"hdmi");
+  Next(1);
+  EXPECT_EQ(Card().RoutedTo(RouterInput::FrameBuffer, 1), 23u);
+  EXPECT_EQ(SavedLineIn(2), L"hdmi");
 }
 
 }  // namespace
