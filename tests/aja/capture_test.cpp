@@ -257,7 +257,13 @@ TEST_F(AjaCapture, WaitsForAUsableSignalOnTheChosenInput) {
     EXPECT_EQ(Card().Log().Count("InitCirculate"), 0);
     EXPECT_FALSE(rig->IsLocked(L"FmtOrRate7777"));
   }
+  // A close ends the search and gives the card back to its driver.
+  EXPECT_EQ(rig->TaskMode(), 2u);
+  ASSERT_OK(source->As<IZDDevice>()->CloseDevice());
+  EXPECT_EQ(rig->TaskMode(), 1u);
+
   Card().SetSignal(InputSource::Sdi1, kPal);
+  ASSERT_OK(Start());
   EXPECT_EQ(Number(Next()), 0);
 }
 
