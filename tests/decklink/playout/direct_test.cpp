@@ -39,6 +39,22 @@ TEST(DirectEngine, LeavesTheBypassOfACardThatHasNone) {
   EXPECT_FALSE(rig.Card().Configured(ConfigItem::Bypass));
 }
 
+// The frame is not shown, and the output step goes on with the next one.
+TEST(DirectEngine, CountsAClockThatCannotBeRead) {
+  const Rig rig(Engine::Direct);
+  const Clip clip(eMVF_PAL);
+  rig.Put(clip, 0, 1);
+  rig.Output().SetFaults({.clock = [](sim::ClockReading& reading) { reading.frameDuration = 0; }});
+  rig.Put(clip, 1, 1);
+  rig.Output().SetFaults({});
+  rig.Card().Log().Fail("Output.GetHardwareReferenceClock", {.times = 1});
+  rig.Put(clip, 2, 1);
+  EXPECT_EQ(rig.Stat(L"bmd.error"), 2);
+
+  rig.Put(clip, 3, 1);
+  EXPECT_EQ(PictureNumbers(rig.Shown()), (Numbers{0, 3}));
+}
+
 // Behind the card's clock, a file's frames are skipped twice and then shown late, until the stream
 // has caught up: 5 and 6 are skipped, 7 is shown late, 8 and 9 are skipped and 10 is in time.
 TEST(DirectEngine, CatchesUpWithTheCardOnlyWhenAskedTo) {

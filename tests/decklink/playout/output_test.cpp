@@ -30,6 +30,19 @@ TEST(Renderer, AnswersWithoutACardOrAnOutput) {
   EXPECT_EQ(inputOnly.renderer.Put(Clip(eMVF_PAL)(0)), VFW_E_WRONG_STATE);
 }
 
+// A frame of another process is played from a copy; each frame counts as taken once per put.
+TEST(Renderer, PlaysACopyOfAFrameOfAnotherProcess) {
+  Rig rig;
+  const Frame frame = Clip(eMVF_HD1080_50i)(7);
+  rig.core.MakeForeign(frame.Get());
+  const int64_t taken = rig.core.Counts().framesTaken;
+  const sim::PlayedFrame played = rig.Play(frame);
+  EXPECT_EQ(played.pictureNumber, 7u);
+  EXPECT_NE(played.address, FramePicture(frame.Get()).data());
+  EXPECT_EQ(rig.core.Counts().pictureCopies, 1);
+  EXPECT_GE(rig.core.Counts().framesTaken, taken + 1);
+}
+
 // Each case is what the card refuses, the frames' format, the enables it should see and the first
 // frame's result.
 struct Refusal {
