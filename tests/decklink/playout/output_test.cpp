@@ -43,8 +43,18 @@ TEST(Renderer, PlaysACopyOfAFrameOfAnotherProcess) {
   EXPECT_GE(rig.core.Counts().framesTaken, taken + 1);
 }
 
-// Each case is what the card refuses, the frames' format, the enables it should see and the first
-// frame's result.
+TEST(Renderer, KeepsItsOutputWhenTheSameCardIsSelectedAgain) {
+  const Rig rig(Settings{}, {{}, {}});
+  rig.Put(Clip(eMVF_PAL), 0, 1);
+  EXPECT_EQ(rig.renderer.SetDevice(0), S_FALSE);
+  EXPECT_TRUE(rig.Output().State().videoEnabled);
+  EXPECT_OK(rig.renderer.SetDevice(1));
+  EXPECT_FALSE(rig.Output().State().videoEnabled);
+  EXPECT_EQ(rig.renderer.CurrentDevice(), 1);
+}
+
+// Each case is what the card refuses or its model lacks, the frames' format, the enables it should
+// see and the first frame's result.
 struct Refusal {
   const char* what;
   sim::CardSpec card;
@@ -67,6 +77,16 @@ TEST(Renderer, GivesUpOneThingAtATimeUntilTheCardAgrees) {
        {.refusedOutputFlags = decklink::kOutputRp188},
        eMVF_PAL,
        {ArgumentList(DisplayMode::Pal, plain & ~decklink::kOutputRp188)},
+       {ArgumentList(48000, 16, 16, 0)}},
+      {"VITC and VANC in SD on a Quad 2",
+       {.modelName = L"DeckLink Quad 2"},
+       eMVF_PAL,
+       {ArgumentList(DisplayMode::Pal, decklink::kOutputRp188)},
+       {ArgumentList(48000, 16, 16, 0)}},
+      {"VANC in HD on a Quad 2",
+       {.modelName = L"DeckLink Quad 2"},
+       eMVF_HD1080_50i,
+       {ArgumentList(DisplayMode::Hd1080i50, decklink::kOutputRp188 | decklink::kOutputVitc)},
        {ArgumentList(48000, 16, 16, 0)}},
       {"many channels",
        {.audioChannels = {2}},
