@@ -12,6 +12,8 @@
 #include "platform/imaging/colour_matrix.h"
 #include "platform/imaging/pixels.h"
 
+#include <emmintrin.h>
+
 namespace zd {
 namespace {
 
@@ -36,6 +38,34 @@ VideoProps PropsFor(const StreamSample& sample) {
   return props;
 }
 
+// Copies RGB32 pictures whose rows have no padding and makes them opaque in the same pass, so that
+// the picture is read once. False, and nothing copied, for any other layout.
+bool CopyOpaque(std::span<uint8_t> target, std::span<const uint8_t> source, const VideoProps& video,
+                int32_t rowBytes) {
+  constexpr size_t kBlock = sizeof(__m128i);
+  constexpr int32_t kPixelBytes = 4;
+
+  const size_t pixelBytes = size_t{kPixelBytes} * video.width * PropsRows(video);
+  if (rowBytes != kPixelBytes * video.width || pixelBytes > source.size() ||
+      reinterpret_cast<uintptr_t>(target.data()) % kBlock != 0) {
+    return false;
+  }
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000));
+  auto* to = reinterpret_cast<__m128i*>(target.data());
+  const auto* from = reinterpret_cast<const __m128i_u*>(source.data());
+#pragma GCC unroll 4
+  for (size_t i = 0; i < pixelBytes / kBlock; ++i) {
+    _mm_stream_si128(to + i, _mm_or_si128(_mm_loadu_si128(from + i), alpha));
+  }
+  _mm_sfence();
+  const size_t done = pixelBytes / kBlock * kBlock;
+  std::copy(source.begin() + done, source.end(), target.begin() + done);
+  for (size_t i = done + kPixelBytes - 1; i < pixelBytes; i += kPixelBytes) {
+    target[i] = imaging::kOpaque;
+  }
+  return true;
+}
+
 ComPtr<IFrameBuffer> CopyPicture(const StreamSample& sample, const VideoProps& video) {
   constexpr int kAlphaChannel = 3;
 
@@ -47,11 +77,14 @@ ComPtr<IFrameBuffer> CopyPicture(const StreamSample& sample, const VideoProps& v
   const auto frame = NewSinkFrame(length, 0);
   const std::span<uint8_t> picture = FramePicture(frame.Get());
   if (picture.size() < length) return nullptr;
-  FastCopyAligned(picture.data(), sample.buffer.data(), length);
+  const auto bytes = sample.buffer.first(length);
+  const bool opaque =
+      video.fourcc == kRGB32 && CopyOpaque(picture, bytes, video, sample.format.rowBytes);
+  if (!opaque) FastCopyAligned(picture.data(), bytes.data(), length);
 
   AVProps props{.video = video};
   props.video.rowBytes = sample.format.rowBytes;
-  if (video.fourcc == kRGB32) {
+  if (video.fourcc == kRGB32 && !opaque) {
     imaging::SetChannel4Ch({picture.data(), props.video.rowBytes}, {video.width, PropsRows(video)},
                            kAlphaChannel, imaging::kOpaque);
   }

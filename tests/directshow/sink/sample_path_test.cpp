@@ -37,6 +37,12 @@ TEST_F(SamplePath, CopiesWholePicturesAndDropsAllOthers) {
   EXPECT_EQ(first.times.flags, kStreamBreak | kLiveFrame);
   EXPECT_EQ(first.times.timecode.flags, kTimecodeAbsent);
   EXPECT_EQ(FrameOf(L"Video", {Counting(256)}).value().times.flags, kLiveFrame);
+
+  // Rows that end between two blocks of the copy.
+  Bytes odd = Counting(60);
+  for (size_t i = 3; i < odd.size(); i += 4) odd[i] = 255;
+  const SampleRecipe oddSample{.bytes = Counting(60), .type = VideoType(kRGB32, 5, 3)};
+  EXPECT_EQ(FrameOf(L"Video", oddSample).value().picture, odd);
 }
 
 TEST_F(SamplePath, FollowsATypeOnASampleAndTakesAMissingRateFromIt) {
