@@ -18,6 +18,14 @@ MediaType AudioType(int32_t rate, int32_t channels, int32_t bits) {
   return type;
 }
 
+DeviceSpec Camera(std::wstring name) {
+  return Camera(std::move(name), MediaTypeList{VideoType({kYUY2, 640, 480})});
+}
+
+DeviceSpec Microphone(std::wstring name) {
+  return Microphone(std::move(name), MediaTypeList{AudioType()});
+}
+
 DeviceSpec Camera(std::wstring name, MediaTypeList formats) {
   return {.name = std::move(name), .pins = {std::move(formats)}};
 }

@@ -37,8 +37,12 @@ inline constexpr FourCC kDvVideo = MakeFourCC("dvsd");
 MediaType VideoType(const ImageFormat& image, int64_t frameTime = kFrameTime);
 MediaType AudioType(int32_t rate = 48000, int32_t channels = 2, int32_t bits = 16);
 
-DeviceSpec Camera(std::wstring name, MediaTypeList formats = {VideoType({kYUY2, 640, 480})});
-DeviceSpec Microphone(std::wstring name, MediaTypeList formats = {AudioType()});
+// YUY2 640 x 480, and 48 kHz stereo 16-bit. A braced list as a default argument would not outlive
+// the call under the compiler we use.
+DeviceSpec Camera(std::wstring name);
+DeviceSpec Camera(std::wstring name, MediaTypeList formats);
+DeviceSpec Microphone(std::wstring name);
+DeviceSpec Microphone(std::wstring name, MediaTypeList formats);
 // PAL, with stereo sound at 48 kHz in the same stream.
 DeviceSpec DvCamcorder(std::wstring name);
 // A transport stream with pictures of 1440 x 1080, and silence.
