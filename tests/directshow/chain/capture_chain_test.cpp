@@ -1,0 +1,191 @@
+#include "directshow/chain/capture_chain.h"
+#include "directshow/media_types/video_type_builder.h"
+#include "directshow/toolkit/monikers.h"
+#include "framework/object_props.h"
+#include "tests/directshow/support/simulated_devices.h"
+
+#include <vfwmsgs.h>
+
+namespace zd::test {
+namespace {
+
+class NoEvents : public GraphEventReceiver {
+ public:
+  void OnGraphEvent(long, LONG_PTR, LONG_PTR) override {}
+};
+
+class Chain : public SimulatedDevices {
+ protected:
+  static std::wstring MonikerOf(REFGUID category, std::wstring_view name) {
+    std::vector<DeviceEntry> devices;
+    ThrowIfFailed(GetAllFilters(category, devices));
+    for (const DeviceEntry& device : devices) {
+      if (device.name == name) return device.moniker;
+    }
+    throw std::runtime_error("no such device");
+  }
+
+  HRESULT Select(const wchar_t* pin, const std::wstring& name, REFGUID category) {
+    const XMLNodePtr node = CreateNode(pin);
+    node->Set(L"name", name);
+    if (name.front() != L'<') node->Set(L"moniker", MonikerOf(category, name));
+    return chain_.Configure(pin, node.Get());
+  }
+  HRESULT SelectVideo(const std::wstring& name) {
+    return Select(L"video", name, CLSID_VideoInputDeviceCategory);
+  }
+  HRESULT SelectAudio(const std::wstring& name) {
+    return Select(L"audio", name, CLSID_AudioInputDeviceCategory);
+  }
+
+  NameSet Filters() const { return FilterNames(chain_.Graph()); }
+
+  // The type of the sink's pin, as it is connected.
+  MediaType SinkInput(const wchar_t* pin) const {
+    ComPtr<IPin> input;
+    const auto filter = Query<IBaseFilter>(chain_.Sink());
+    if (!filter || FAILED(filter->FindPin(pin, input.Put()))) return {};
+    return ConnectionType(input.Get());
+  }
+
+  XMLNodePtr owner_ = CreateNode(L"props");
+  CIngrixChain chain_{owner_};
+  NoEvents events_;
+};
+
+TEST_F(Chain, JoinsACameraAndAMicrophoneToTheSinkAndRunsThem) {
+  Device& camera = Plug(Camera(L"Cam"));
+  Device& microphone = Plug(Microphone(L"Mic"));
+  ASSERT_OK(SelectVideo(L"Cam"));
+  EXPECT_HR(SelectVideo(L"Cam"), S_FALSE);
+  ASSERT_OK(SelectAudio(L"Mic"));
+  ASSERT_OK(chain_.CreateSink());
+  EXPECT_EQ(SinkInput(L"Video").subtype, SubtypeFromFourCC(kYUY2));
+  EXPECT_EQ(SinkInput(L"Audio 1").majortype, MEDIATYPE_Audio);
+  EXPECT_EQ(Filters().count(L"Tarvelle MSink"), 1u);
+  EXPECT_EQ(Filters().count(L"DV Splitter"), 0u) << "the probe went again";
+  EXPECT_EQ(simulator_->Log().Count("DvSplitter"), 1) << "one probe, of the video device";
+
+  ASSERT_OK(chain_.Run(&events_));
+  ASSERT_OK(chain_.RunGraph(5000));
+  EXPECT_TRUE(chain_.IsRunning());
+  EXPECT_TRUE(camera.IsStreaming());
+  EXPECT_TRUE(microphone.IsStreaming());
+
+  chain_.Close(true);
+  EXPECT_FALSE(chain_.IsRunning());
+  EXPECT_EQ(camera.OpenCount(), 0);
+  EXPECT_EQ(microphone.OpenCount(), 0);
+}
+
+TEST_F(Chain, TakesACameraForPlainWhereNoDvSplitterCanBeMade) {
+  Plug(Camera(L"Cam"));
+  simulator_->Log().Fail("DvSplitter");
+  ASSERT_OK(SelectVideo(L"Cam"));
+  ASSERT_OK(chain_.CreateSink());
+  EXPECT_EQ(SinkInput(L"Video").subtype, SubtypeFromFourCC(kYUY2));
+}
+
+TEST_F(Chain, SplitsAndDecodesDvAndGivesItsSoundToTheAudioPin) {
+  Plug(DvCamcorder(L"Camcorder"));
+  Plug(Camera(L"Cam"));
+  ASSERT_OK(SelectVideo(L"Camcorder"));
+  ASSERT_OK(SelectAudio(L"<From Video>"));
+  ASSERT_NE(chain_.FindOutputPin(L"audio"), nullptr);
+  ASSERT_OK(chain_.CreateSink());
+  EXPECT_EQ(Filters().count(L"DV Splitter"), 1u);
+  EXPECT_EQ(Filters().count(L"DV Decoder"), 1u);
+  EXPECT_EQ(SinkInput(L"Audio 1").majortype, MEDIATYPE_Audio);
+
+  // Another device takes the splitter and the decoder with the old one.
+  ASSERT_OK(SelectVideo(L"Cam"));
+  EXPECT_EQ(Filters().count(L"DV Splitter"), 0u);
+  EXPECT_EQ(Filters().count(L"DV Decoder"), 0u);
+  EXPECT_EQ(SinkInput(L"Audio 1").majortype, GUID_NULL);
+  ASSERT_OK(SelectVideo(L"Camcorder"));
+  EXPECT_EQ(SinkInput(L"Audio 1").majortype, MEDIATYPE_Audio);
+}
+
+TEST_F(Chain, DemultiplexesAnHdvTapeDeck) {
+  Plug(HdvCamcorder(L"Deck"));
+  ASSERT_OK(SelectVideo(L"Deck"));
+  ASSERT_OK(SelectAudio(L"<From Video>"));
+  ASSERT_OK(chain_.CreateSink());
+  for (const wchar_t* name : {L"MS HDV Source", L"MS MPEG-2 Decoder", L"MPEG-1 Audio Decoder"}) {
+    EXPECT_EQ(Filters().count(name), 1u) << name;
+  }
+  const auto mapped = simulator_->Log().Calls("MapPID");
+  ASSERT_EQ(mapped.size(), 2u);
+  EXPECT_EQ(mapped[0].at(0), 0x810);
+  EXPECT_EQ(mapped[1].at(0), 0x814);
+  EXPECT_EQ(SinkInput(L"Audio 1").majortype, MEDIATYPE_Audio);
+}
+
+TEST_F(Chain, PutsADecoderInFrontOfTheSinkForMjpegUnlessTheCoreDecodes) {
+  Plug(Camera(L"Cam", {VideoType({kMJPG, 64, 48})}));
+  ASSERT_OK(SelectVideo(L"Cam"));
+  ASSERT_OK(chain_.CreateSink());
+  EXPECT_EQ(Filters().count(L"MS MJPEG Decoder"), 1u);
+
+  owner_->Set(L"mjpg.bmd_decoder", true);
+  ASSERT_OK(chain_.DisconnectSink());
+  EXPECT_EQ(Filters().count(L"MS MJPEG Decoder"), 0u);
+  ASSERT_OK(chain_.CreateSink());
+  EXPECT_EQ(Filters().count(L"BMD MJPEG Decoder"), 1u);
+
+  owner_->Set(L"mjpg.zddecoder", true);
+  ASSERT_OK(chain_.DisconnectSink());
+  ASSERT_OK(chain_.CreateSink());
+  EXPECT_EQ(Filters().count(L"BMD MJPEG Decoder"), 0u);
+  EXPECT_EQ(SinkInput(L"Video").subtype, SubtypeFromFourCC(kMJPG));
+}
+
+TEST_F(Chain, RoutesTheNamedLineOfACrossbar) {
+  Device& card = Plug(AnalogCard(L"Card"));
+  ASSERT_OK(SelectVideo(L"Card"));
+  ASSERT_OK(chain_.CreateSink());
+  const auto line = [&](LONG type, std::optional<int32_t> index) {
+    const XMLNodePtr node = CreateNode(L"line-in");
+    node->Set(L"phys-type", static_cast<int32_t>(type));
+    if (index) node->Set(L"index", *index);
+    return chain_.Configure(L"video::line-in", node.Get());
+  };
+  EXPECT_OK(line(PhysConn_Video_SVideo, std::nullopt));
+  EXPECT_OK(line(PhysConn_Video_Composite, 1));
+  EXPECT_HR(line(PhysConn_Video_SCART, std::nullopt), S_FALSE);
+  EXPECT_EQ(card.Log().Calls("Route"), (std::vector<sim::Arguments>{{0, 2}, {0, 1}}));
+  EXPECT_EQ(SinkInput(L"Video").subtype, SubtypeFromFourCC(kYUY2)) << "the sink came back";
+}
+
+TEST_F(Chain, AnswersARefusedFormatAndKeepsTheOldOne) {
+  Plug(Camera(L"Cam", {VideoType({kYUY2, 640, 480}), VideoType({kUYVY, 1920, 1080})}));
+  ASSERT_OK(SelectVideo(L"Cam"));
+  ASSERT_OK(chain_.CreateSink());
+
+  MediaType wide;
+  ASSERT_OK(BuildVideoMediaType(wide, {kUYVY, 1920, 1080}, FORMAT_VideoInfo2));
+  ASSERT_OK(SetAvgTimePerFrame(wide, kFrameTime));
+  EXPECT_OK(chain_.ApplyFormat(L"video", &wide));
+  EXPECT_EQ(SinkInput(L"Video").subtype, SubtypeFromFourCC(kUYVY));
+
+  MediaType refused;
+  ASSERT_OK(BuildVideoMediaType(refused, {kUYVY, 1280, 720}, FORMAT_VideoInfo));
+  ASSERT_OK(SetAvgTimePerFrame(refused, kFrameTime));
+  EXPECT_TRUE(FAILED(chain_.ApplyFormat(L"video", &refused)));
+  EXPECT_EQ(SinkInput(L"Video").subtype, SubtypeFromFourCC(kUYVY));
+  EXPECT_HR(chain_.ApplyFormat(L"audio", &refused), E_INVALIDARG);
+}
+
+TEST_F(Chain, RefusesWhatItCannotBuild) {
+  EXPECT_HR(chain_.CreateSink(), HRESULT_FROM_WIN32(ERROR_EMPTY));
+  EXPECT_HR(chain_.RemovePin(L"video"), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+  const XMLNodePtr node = CreateNode(L"line-in");
+  EXPECT_HR(chain_.Configure(L"video::line-in", node.Get()), VFW_E_NOT_FOUND);
+  EXPECT_HR(chain_.Configure(L"video", nullptr), S_FALSE);
+
+  ASSERT_OK(SelectAudio(L"<From Video>"));
+  EXPECT_HR(chain_.CreateSink(), HRESULT_FROM_WIN32(ERROR_EMPTY));
+}
+
+}  // namespace
+}  // namespace zd::test
