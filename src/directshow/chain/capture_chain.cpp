@@ -1,6 +1,8 @@
 #include "directshow/chain/capture_chain.h"
 
+#include "directshow/chain/format_node.h"
 #include "directshow/chain/hdv_types.h"
+#include "directshow/media_types/audio_type.h"
 #include "directshow/media_types/video_type_builder.h"
 #include "directshow/sink/sink_filter.h"
 #include "directshow/toolkit/connections.h"
@@ -177,11 +179,28 @@ HRESULT CIngrixChain::Configure(std::wstring_view path, const XMLNodeImpl* node)
                          CreateGraph(pinName, node->Get(L"moniker", L""), node->Get(L"name", L"")));
   } else {
     RETURN_HR_IF_NULL(kUnknownPin, record);
+    if (EqualsNoCase(parts[1], L"format")) result = ApplyFormatNode(*record, *node);
     if (EqualsNoCase(parts[1], L"line-in")) result = SelectLineIn(*record, *node);
     if (EqualsNoCase(parts[1], L"tv-format")) result = SetTvFormat(*record, *node);
   }
   if (hadSink && !pins_.empty()) RETURN_IF_FAILED(CreateSink());
   return result;
+}
+
+HRESULT CIngrixChain::ApplyFormatNode(const PinRecord& record, const XMLNodeImpl& node) {
+  MediaType type;
+  if (record.majorType == MEDIATYPE_Video) {
+    VideoProps props;
+    ReadVideoProps(node, props);
+    RETURN_IF_FAILED(VideoPropsToMediaType(props, type));
+  } else if (record.majorType == MEDIATYPE_Audio) {
+    AudioProps props{.channels = 2, .rate = 48000, .bits = 16};
+    ReadAudioProps(node, props);
+    RETURN_IF_FAILED(BuildAudioMediaType(type, props.rate, props.channels, props.bits));
+  } else {
+    return kNoOutput;
+  }
+  return SetPinFormat(record, type);
 }
 
 HRESULT CIngrixChain::SelectLineIn(const PinRecord& record, const XMLNodeImpl& node) {

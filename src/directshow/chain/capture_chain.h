@@ -31,7 +31,8 @@ class CIngrixChain {
   CIngrixChain(const CIngrixChain&) = delete;
   CIngrixChain& operator=(const CIngrixChain&) = delete;
 
-  // A device for a pin ("video" with the device node), or one of its settings ("video::line-in").
+  // A device for a pin ("video" with the device node), or one of its settings ("video::format",
+  // "video::line-in", "video::tv-format").
   // A null node removes the pin. S_FALSE when the same device is chosen again.
   HRESULT Configure(std::wstring_view path, const XMLNodeImpl* node);
 
@@ -104,6 +105,7 @@ class CIngrixChain {
   bool HasCoreMjpegDecoder();
 
   HRESULT SetPinFormat(const PinRecord& record, const AM_MEDIA_TYPE& type);
+  HRESULT ApplyFormatNode(const PinRecord& record, const XMLNodeImpl& node);
   HRESULT SelectLineIn(const PinRecord& record, const XMLNodeImpl& node);
   HRESULT SetTvFormat(const PinRecord& record, const XMLNodeImpl& node);
 

@@ -176,6 +176,26 @@ TEST_F(Chain, AnswersARefusedFormatAndKeepsTheOldOne) {
   EXPECT_HR(chain_.ApplyFormat(L"audio", &refused), E_INVALIDARG);
 }
 
+TEST_F(Chain, AppliesAFormatThatANodeNames) {
+  Plug(Camera(L"Cam", {VideoType({kYUY2, 640, 480}), VideoType({kUYVY, 720, 576})}));
+  ASSERT_OK(SelectVideo(L"Cam"));
+  ASSERT_OK(chain_.CreateSink());
+  const auto apply = [&](std::vector<NamedText> attributes) {
+    const XMLNodePtr node = CreateNode(L"format");
+    for (const auto& [key, text] : attributes) node->Set(key, text);
+    return chain_.Configure(L"video::format", node.Get());
+  };
+
+  // What the node leaves out is PAL in UYVY.
+  EXPECT_OK(apply({}));
+  EXPECT_EQ(SinkInput(L"Video").subtype, SubtypeFromFourCC(kUYVY));
+  EXPECT_EQ(SinkInput(L"Video").formattype, FORMAT_VideoInfo);
+  EXPECT_OK(apply({{L"pixel_format", L"YUY2"}, {L"width", L"640"}, {L"height", L"0x1E0"}}));
+  EXPECT_EQ(SinkInput(L"Video").subtype, SubtypeFromFourCC(kYUY2));
+  EXPECT_TRUE(FAILED(apply({{L"width", L"1280"}, {L"height", L"720"}})));
+  EXPECT_EQ(SinkInput(L"Video").subtype, SubtypeFromFourCC(kYUY2));
+}
+
 TEST_F(Chain, RefusesWhatItCannotBuild) {
   EXPECT_HR(chain_.CreateSink(), HRESULT_FROM_WIN32(ERROR_EMPTY));
   EXPECT_HR(chain_.RemovePin(L"video"), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
