@@ -2,6 +2,7 @@
 #include "directshow/media_types/video_type_builder.h"
 #include "directshow/toolkit/monikers.h"
 #include "framework/object_props.h"
+#include "platform/com/scope_exit.h"
 #include "tests/directshow/support/simulated_devices.h"
 
 #include <vfwmsgs.h>
@@ -81,6 +82,7 @@ TEST_F(Chain, JoinsACameraAndAMicrophoneToTheSinkAndRunsThem) {
 TEST_F(Chain, TakesACameraForPlainWhereNoDvSplitterCanBeMade) {
   Plug(Camera(L"Cam"));
   simulator_->Log().Fail("DvSplitter");
+  const auto mend = OnScopeExit([&] { simulator_->Log().Mend("DvSplitter"); });
   ASSERT_OK(SelectVideo(L"Cam"));
   ASSERT_OK(chain_.CreateSink());
   EXPECT_EQ(SinkInput(L"Video").subtype, SubtypeFromFourCC(kYUY2));
