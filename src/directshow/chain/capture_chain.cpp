@@ -242,7 +242,12 @@ HRESULT CIngrixChain::CreateGraph(std::wstring_view pinName, std::wstring_view m
 
   const Outputs outputs =
       isVideo ? Outputs{&record.output, &record.deviceAudio} : Outputs{nullptr, &record.output};
-  RETURN_IF_FAILED(BuildPinChain(record.moniker, record.name, record.filters, outputs));
+  const HRESULT built = BuildPinChain(record.moniker, record.name, record.filters, outputs);
+  if (FAILED(built)) {
+    // A device that stayed in the graph would stay open.
+    for (const auto& filter : record.filters) DisconnectAndRemove(filter.Get());
+    return built;
+  }
   pins_.push_back(std::move(record));
   return S_OK;
 }

@@ -108,6 +108,16 @@ TEST_F(Chain, SplitsAndDecodesDvAndGivesItsSoundToTheAudioPin) {
   EXPECT_EQ(SinkInput(L"Audio 1").majortype, MEDIATYPE_Audio);
 }
 
+TEST_F(Chain, LetsGoOfADeviceWhoseChainCannotBeBuilt) {
+  Device& camcorder = Plug(DvCamcorder(L"Camcorder"));
+  simulator_->Log().Fail("DvDecoder");
+  const auto mend = OnScopeExit([&] { simulator_->Log().Mend("DvDecoder"); });
+  EXPECT_TRUE(FAILED(SelectVideo(L"Camcorder")));
+  EXPECT_EQ(camcorder.OpenCount(), 0);
+  EXPECT_EQ(Filters(), NameSet{});
+  EXPECT_EQ(chain_.FindFilterByName(L"video"), nullptr);
+}
+
 TEST_F(Chain, DemultiplexesAnHdvTapeDeck) {
   Plug(HdvCamcorder(L"Deck"));
   ASSERT_OK(SelectVideo(L"Deck"));
