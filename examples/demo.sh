@@ -10,7 +10,7 @@ zdclient() {
 }
 
 zdclient list
-for family in decklink directshow aja streaming; do
+for family in decklink aja streaming; do
   zdclient grab "$family" --frames 50 --output "$output/$family.bmp"
 done
 zdclient relay decklink aja --frames 50
