@@ -9,6 +9,8 @@ zdclient() {
   wine "$programs/zdclient.exe" "$@"
 }
 
+printf '$ first_frame\n'
+wine "$programs/first_frame.exe"
 zdclient list
 for family in decklink aja streaming; do
   zdclient grab "$family" --frames 50 --output "$output/$family.bmp"
