@@ -7,19 +7,21 @@
 
 #include <cstdio>
 
+using Microsoft::WRL::ComPtr;
+
 #define RETURN_IF_FAILED(call) \
   if (const HRESULT result = (call); FAILED(result)) return result
 
 HRESULT ReadFirstFrame() {
-  Microsoft::WRL::ComPtr<IZDDevice> device;
+  ComPtr<IZDDevice> device;
   RETURN_IF_FAILED(
       CoCreateInstance(CLSID_ZDLiveBMD, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&device)));
   RETURN_IF_FAILED(device->SetDevice(zd::DeviceType::Video, 0, nullptr));
-  Microsoft::WRL::ComPtr<IZDSource_I> source;
+  ComPtr<IZDSource_I> source;
   RETURN_IF_FAILED(device.As(&source));
 
   // The first read starts the card; give it ten seconds to lock to its signal.
-  Microsoft::WRL::ComPtr<IMFrame_I> frame;
+  ComPtr<IMFrame_I> frame;
   RETURN_IF_FAILED(source->ClientGetFrame(&frame, 10 * zd::kTicksPerSecond, nullptr));
   zd::AVProps props;
   uint32_t samples = 0;
