@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int kRounds = 40;
 constexpr double kShortestBatch = 0.002;
+constexpr int kPicturesInFlight = 16;
 
 std::atomic<size_t> allocations = 0;
 bool missed = false;
@@ -71,6 +73,17 @@ double Ratio(const Work& work, const Work& reference) {
 Work Memcpy(size_t bytes) {
   const auto blocks = std::make_shared<std::vector<char>>(2 * bytes, 1);
   return [=] { std::memcpy(blocks->data(), blocks->data() + bytes, bytes); };
+}
+
+Work CopyOfStream(size_t bytes, Copy copy) {
+  if (!copy) copy = [](void* to, const void* from, size_t size) { std::memcpy(to, from, size); };
+  auto blocks = std::make_shared<std::vector<std::vector<uint8_t>>>();
+  for (int i = 0; i < 2 * kPicturesInFlight; ++i) blocks->emplace_back(bytes, 1);
+  auto next = std::make_shared<int>(0);
+  return [=] {
+    const int picture = (*next)++ % kPicturesInFlight;
+    copy((*blocks)[2 * picture].data(), (*blocks)[2 * picture + 1].data(), bytes);
+  };
 }
 
 size_t Allocations(const Work& work) {

@@ -19,6 +19,14 @@ double Ratio(const Work& work, const Work& reference);
 // A memcpy between two warm blocks: the reference of most bars.
 Work Memcpy(size_t bytes);
 
+using Copy = void (*)(void* to, const void* from, size_t bytes);
+
+// A copy of each picture of a live stream, from memory that a card just filled into a frame that
+// another thread takes next, so that neither side is in the cache: each call copies the next of
+// more pictures than the cache holds. Between two warm blocks memcpy runs at cache speed, which no
+// copy that streams its stores past the cache can reach.
+Work CopyOfStream(size_t bytes, Copy copy = nullptr);
+
 // Calls of operator new in this program (not in a DLL) during the work, after one warm-up call.
 size_t Allocations(const Work& work);
 
