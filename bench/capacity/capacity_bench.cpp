@@ -3,8 +3,13 @@
 // cores the bar falls in proportion, one core for each 1080p60 channel and four for each 2160p60
 // one; with more it stays, because under Wine the channels' threads queue for locks that all of
 // them share, the process heap's above all, and these do not grow with the cores.
+//
+// The machine is shared, and a pause of another program's making loses frames as surely as a slow
+// channel does. So, as a time is the best of many, a number of channels runs clean when one of two
+// tries loses no frame.
 #include "bench/capacity/channel.h"
 #include "bench/support/bench.h"
+#include "foundation/sdk_frame.h"
 #include "foundation/video_props.h"
 #include "platform/com/apartment.h"
 
@@ -26,11 +31,14 @@ struct Standard {
   uint32_t format;
   DisplayMode mode;
   int coresPerChannel;
+  // Over a memcpy of the frame's picture, in a stream of them: the reader's copy of each picture,
+  // and what each frame costs besides, which weighs more in the smaller pictures.
+  double costBar;
 };
 
 constexpr Standard kStandards[] = {
-    {"1080p60", eMVF_HD1080_60p, DisplayMode::Hd1080p60, 1},
-    {"2160p60", eMVF_4K_UHD_60p, DisplayMode::Uhd60, 4},
+    {"1080p60", eMVF_HD1080_60p, DisplayMode::Hd1080p60, 1, 4},
+    {"2160p60", eMVF_4K_UHD_60p, DisplayMode::Uhd60, 4, 2.5},
 };
 
 constexpr int kCoresOfTheBar = 8;
@@ -44,13 +52,25 @@ constexpr int64_t kSlotsAtTheEdges = 2;
 // Beyond the bar, channels are added in steps of a quarter of it, up to twice as many.
 constexpr int kStepsPerBar = 4;
 constexpr int kMostBars = 2;
+constexpr int kTries = 2;
+// Pictures that a channel has in flight at most, in the reader's and the renderer's queues and on
+// the card, while it keeps up.
+constexpr int kPicturesPerChannel = 6;
 
 // Processor time per channel and frame, at N channels over that at one.
 constexpr double kLinearityBar = 1.5;
-// Over a memcpy of the frame's picture, in a stream of them.
-constexpr double kCostBar = 8;
 
 int Cores() { return static_cast<int>(std::thread::hardware_concurrency()); }
+
+// A stream that has run for a while takes its pictures from the pool, whose blocks have been
+// touched. A fresh block costs several frames' time.
+void FillPool(size_t bytes, int count) {
+  std::vector<ComPtr<IMFrame_I>> frames(count);
+  for (auto& frame : frames) {
+    ThrowIfFailed(CreateFrameBuffer(static_cast<int64_t>(bytes), frame));
+    std::ranges::fill(FramePicture(frame.Get()), uint8_t{0x10});
+  }
+}
 
 // Of this process, in seconds.
 double ProcessorTime() {
@@ -83,8 +103,7 @@ class Bench {
   }
 
   void Run() {
-    const double memcpy =
-        Seconds(CopyOfStream(PictureBytes(VideoPropsFromFormat(standard_.format))));
+    const double memcpy = Seconds(CopyOfStream(pictureBytes_));
     const Trial one = Measure(1);
     const Trial atBar = bar_ == 1 ? one : Measure(bar_);
     const int most = atBar.Clean() ? MostAbove(bar_) : MostBelow(bar_, one);
@@ -94,7 +113,7 @@ class Bench {
                 " cores",
             most, bar_);
     AtMost(name + " processor time per channel / memcpy of its pictures", one.PerFrame() / memcpy,
-           kCostBar);
+           standard_.costBar);
     AtMost(name + " processor time per channel at " + std::to_string(bar_) + " / at 1",
            atBar.PerFrame() / one.PerFrame(), kLinearityBar);
   }
@@ -118,6 +137,13 @@ class Bench {
   }
 
   Trial Measure(int count) {
+    Trial trial;
+    for (int tries = 0; tries < kTries && !trial.Clean(); ++tries) trial = Try(count);
+    return trial;
+  }
+
+  Trial Try(int count) {
+    FillPool(pictureBytes_, kPicturesPerChannel * count);
     std::vector<std::unique_ptr<Channel>> channels;
     for (int card = 0; card < count; ++card) {
       channels.push_back(std::make_unique<Channel>(*driver_, card, standard_.mode));
@@ -160,6 +186,7 @@ class Bench {
   }
 
   const Standard& standard_;
+  const size_t pictureBytes_ = PictureBytes(VideoPropsFromFormat(standard_.format));
   const int bar_;
   const ComPtr<IDeckLinkSimulator> driver_ = sim::DeckLinkDriver();
 };
