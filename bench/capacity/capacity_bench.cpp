@@ -84,7 +84,6 @@ double ProcessorTime() {
 }
 
 struct Trial {
-  int channels = 0;
   Slots slots;
   double processor = 0;  // Seconds of the whole process while the slots were counted.
 
@@ -148,7 +147,7 @@ class Bench {
     for (int card = 0; card < count; ++card) {
       channels.push_back(std::make_unique<Channel>(*driver_, card, standard_.mode));
     }
-    Trial trial{.channels = count};
+    Trial trial;
     if (WarmUp(channels)) trial = Count(channels);
     std::printf("  %s x %d: %lld slots, %lld lost, %.2f cores\n", standard_.name, count,
                 static_cast<long long>(trial.slots.played),
@@ -174,14 +173,14 @@ class Bench {
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(kCounted);
 
-    Trial trial{.channels = static_cast<int>(channels.size())};
+    Trial trial;
     for (const auto& channel : channels) trial.slots += channel->Counter().Stop();
     trial.processor = ProcessorTime() - processor;
     // An output that stalls plays no slot that could be counted as lost.
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const int64_t due = std::llround(seconds * kFrameRate) - kSlotsAtTheEdges;
-    trial.slots.lost += std::max<int64_t>(0, due * trial.channels - trial.slots.played);
+    trial.slots.lost += std::max<int64_t>(0, due * std::ssize(channels) - trial.slots.played);
     return trial;
   }
 
