@@ -52,9 +52,8 @@ Channel::Channel(IDeckLinkSimulator& driver, int32_t card, decklink::DisplayMode
 Channel::~Channel() {
   relay_.request_stop();
   relay_.join();
-  // Closing the output waits for its slot in hand, so the counter sees no more.
-  renderer_.As<IZDDevice>()->CloseDevice();
   output_.Watch(nullptr);
+  renderer_.As<IZDDevice>()->CloseDevice();
   source_.RemoveReader(reader_);
   source_.As<IZDDevice>()->CloseDevice();
 }
