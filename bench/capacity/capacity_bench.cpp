@@ -37,7 +37,7 @@ struct Standard {
 };
 
 constexpr Standard kStandards[] = {
-    {"1080p60", eMVF_HD1080_60p, DisplayMode::Hd1080p60, 1, 4},
+    {"1080p60", eMVF_HD1080_60p, DisplayMode::Hd1080p60, 1, 5},
     {"2160p60", eMVF_4K_UHD_60p, DisplayMode::Uhd60, 4, 2.5},
 };
 
