@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -57,7 +58,8 @@ constexpr int kTries = 2;
 // the card, while it keeps up.
 constexpr int kPicturesPerChannel = 6;
 
-// Processor time per channel and frame, at N channels over that at one.
+// Processor time per channel and frame, at the bar's count of channels (at least two) over that at
+// one.
 constexpr double kLinearityBar = 1.5;
 
 int Cores() { return static_cast<int>(std::thread::hardware_concurrency()); }
@@ -104,8 +106,8 @@ class Bench {
   void Run() {
     const double memcpy = Seconds(CopyOfStream(pictureBytes_));
     const Trial one = Measure(1);
-    const Trial atBar = bar_ == 1 ? one : Measure(bar_);
-    const int most = atBar.Clean() ? MostAbove(bar_) : MostBelow(bar_, one);
+    const int most = Measure(bar_).Clean() ? MostAbove(bar_) : MostBelow(bar_, one);
+    const int many = std::max(2, bar_);
 
     const std::string name = std::string("capacity: ") + standard_.name;
     AtLeast(name + " channels in real time without a lost frame, on " + std::to_string(Cores()) +
@@ -113,8 +115,8 @@ class Bench {
             most, bar_);
     AtMost(name + " processor time per channel / memcpy of its pictures", one.PerFrame() / memcpy,
            standard_.costBar);
-    AtMost(name + " processor time per channel at " + std::to_string(bar_) + " / at 1",
-           atBar.PerFrame() / one.PerFrame(), kLinearityBar);
+    AtMost(name + " processor time per channel at " + std::to_string(many) + " / at 1",
+           Measure(many).PerFrame() / one.PerFrame(), kLinearityBar);
   }
 
  private:
@@ -135,9 +137,11 @@ class Bench {
     return one.Clean() ? 1 : 0;
   }
 
-  Trial Measure(int count) {
-    Trial trial;
-    for (int tries = 0; tries < kTries && !trial.Clean(); ++tries) trial = Try(count);
+  // Each count is measured once.
+  const Trial& Measure(int count) {
+    const auto [known, fresh] = trials_.try_emplace(count);
+    Trial& trial = known->second;
+    for (int tries = 0; fresh && tries < kTries && !trial.Clean(); ++tries) trial = Try(count);
     return trial;
   }
 
@@ -188,6 +192,7 @@ class Bench {
   const size_t pictureBytes_ = PictureBytes(VideoPropsFromFormat(standard_.format));
   const int bar_;
   const ComPtr<IDeckLinkSimulator> driver_ = sim::DeckLinkDriver();
+  std::map<int, Trial> trials_;
 };
 
 }  // namespace
