@@ -9,6 +9,8 @@ using namespace zd;
 int main() {
   constexpr int kWarmUpFrames = 10;
   constexpr int kFrames = 50;
+  // A reader keeps the newest three frames that it has not taken.
+  constexpr int kQueuedFrames = 3;
   constexpr FrameSize kCoded{1920, 1088};
 
   const ComApartment apartment;
@@ -18,16 +20,23 @@ int main() {
   rig.Start();
 
   int number = 0;
+  const auto send = [&] {
+    for (const uint8_t header : {0x09, 0x06}) {
+      rig.SendPicture({header, 0x10}, number * test::kFrameDuration);
+    }
+    rig.SendFrame(number++);
+  };
   const auto run = [&](int frames) {
-    for (const int end = number + frames; number < end; ++number) {
-      for (const uint8_t header : {0x09, 0x06}) {
-        rig.SendPicture({header, 0x10}, number * test::kFrameDuration);
-      }
-      rig.SendFrame(number);
+    for (int i = 0; i < frames; ++i) {
+      send();
       rig.source.Read(rig.reader);
     }
   };
   run(kWarmUpFrames);
+  // How many frames wait for the reader depends on the timing of its threads: let the queue fill
+  // once, so that the pool has grown as far as a steady run can take it.
+  for (int i = 0; i < kQueuedFrames; ++i) send();
+  for (int i = 0; i < kQueuedFrames; ++i) rig.source.Read(rig.reader);
   const int64_t buffers = decoder.outputBuffersSeen;
   const int64_t blocks = rig.core.Counts().pictureBlocksAllocated;
   run(kFrames);
