@@ -86,8 +86,10 @@ function(zd_test name)
   target_link_libraries(${name}_test PRIVATE test_main)
   # Tests spend their time in the code under test, and build in half the time unoptimised.
   target_compile_options(${name}_test PRIVATE -O0)
+  # Under Wine a program that crashes prints a backtrace but still ends with status 0.
   gtest_discover_tests(${name}_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
-                       TEST_PREFIX ${name}/ PROPERTIES LABELS ${arg_LABEL} TIMEOUT 300)
+                       TEST_PREFIX ${name}/ PROPERTIES LABELS ${arg_LABEL} TIMEOUT 300
+                       FAIL_REGULAR_EXPRESSION "wine: Unhandled ")
   if(NOT TARGET ${arg_LABEL}_tests)
     add_custom_target(${arg_LABEL}_tests)
   endif()
