@@ -17,6 +17,7 @@ std::vector<ComPtr<IFrameBuffer>> CreateFrames(size_t count, uint32_t videoBytes
 }
 
 TEST_F(Service, UsesBlocksAgainAndClearsTheirAudio) {
+  core_.PoolPictures();
   for (const auto& frame : CreateFrames(65, 100'000, 7680)) {
     std::ranges::fill(FrameAudio(frame.Get()), 0xFF);
   }
@@ -35,6 +36,7 @@ TEST_F(Service, UsesBlocksAgainAndClearsTheirAudio) {
 }
 
 TEST_F(Service, KeepsOnlyABoundedAmountOfIdleMemory) {
+  core_.PoolPictures();
   constexpr uint32_t kHuge = 200 << 20;
   CreateFrames(4, kHuge);
   const int64_t before = core_.Counts().pictureBlocksAllocated;
@@ -55,6 +57,17 @@ TEST_F(Service, GuardedPicturesEndAtAnInaccessiblePage) {
   EXPECT_TRUE(SafeFill(picture, 0, 640));
   EXPECT_FALSE(SafeFill(picture, 0, 641));
 }
+
+#ifdef ZD_GUARDED_PICTURES
+// The checked build relies on this to guard the pictures of every test.
+TEST_F(Service, PicturesStayGuardedThroughResets) {
+  {
+    const SdkCore another;
+  }
+  const auto frames = CreateFrames(1, 640);
+  EXPECT_FALSE(SafeFill(FramePicture(frames[0].Get()).data(), 0, 641));
+}
+#endif
 
 TEST_F(Service, FailsTheChosenCalls) {
   core_.Fail(CoreCall::CreateFrame, {.result = E_FAIL, .after = 1, .times = 2});

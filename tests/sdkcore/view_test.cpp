@@ -18,6 +18,7 @@ int64_t OffsetInBlock(IPublicFrame* frame) {
 }
 
 TEST_F(Views, SharePackedPicturesAndOutliveTheirParent) {
+  core_.PoolPictures();
   using enum FrameView;
   const struct {
     FourCC fourcc;

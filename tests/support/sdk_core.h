@@ -11,6 +11,13 @@
 
 namespace zd::test {
 
+// The checked build guards every picture, so that a byte touched beyond one ends the test.
+#ifdef ZD_GUARDED_PICTURES
+inline constexpr bool kGuardedPictures = true;
+#else
+inline constexpr bool kGuardedPictures = false;
+#endif
+
 class SdkCore {
  public:
   struct Save {
@@ -22,11 +29,11 @@ class SdkCore {
 
   SdkCore() {
     ThrowIfFailed(CoCreate(CLSID_SdkService, control_));
-    control_->Reset();
+    Reset();
   }
   SdkCore(const SdkCore&) = delete;
   SdkCore& operator=(const SdkCore&) = delete;
-  ~SdkCore() { control_->Reset(); }
+  ~SdkCore() { Reset(); }
 
   void Fail(CoreCall call, CoreFault fault = {}) { control_->SetFault(call, fault); }
   void StopFailing(CoreCall call) { Fail(call, {.times = 0}); }
@@ -37,6 +44,8 @@ class SdkCore {
   void Offer(REFIID id) { ThrowIfFailed(control_->WithholdInterface(id, FALSE)); }
 
   void GuardPictures() { control_->GuardPictures(TRUE); }
+  // For tests of the pool itself, which guarded pictures bypass.
+  void PoolPictures() { control_->GuardPictures(FALSE); }
 
   CoreCounts Counts() const {
     CoreCounts counts;
@@ -71,6 +80,12 @@ class SdkCore {
   }
 
  private:
+  // Ends all faults and modes but the build's choice of guarded pictures.
+  void Reset() {
+    control_->Reset();
+    control_->GuardPictures(kGuardedPictures);
+  }
+
   ComPtr<ISdkCoreControl> control_;
 };
 

@@ -116,6 +116,7 @@ TEST_F(CapturedTimes, AnHourOfNtscLosesNothingAndTakesNoMoreMemory) {
   constexpr int kHour = 107'892;
   constexpr int kWarmUp = 1000;
   constexpr int64_t kLessThanTwentyBytesAFrame = 2 << 20;
+  core.PoolPictures();
 
   Start();
   Input().SetSignal({.mode = Ntsc, .wholePicture = false, .timecode = false, .captions = false});
