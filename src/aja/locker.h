@@ -22,11 +22,18 @@ class AJALocker {
   // Also true when the one who asks holds the channel.
   static bool IsLockedByOther(const char* card, ntv2::Channel channel);
 
- private:
-  AJALocker(UniqueHandle event, UniqueHandle group)
-      : group_(std::move(group)), event_(std::move(event)) {}
+  AJALocker(AJALocker&& other) noexcept = default;
+  AJALocker& operator=(AJALocker&& other) noexcept;
+  ~AJALocker() { Unlock(); }
 
-  // Closed last: whoever found the guard without a group would be refused for nothing.
+ private:
+  AJALocker(UniqueHandle event, UniqueHandle group, UniqueHandle turn)
+      : turn_(std::move(turn)), group_(std::move(group)), event_(std::move(event)) {}
+
+  // A format lock is let go of in the card's turn, as it was taken.
+  void Unlock() noexcept;
+
+  UniqueHandle turn_;  // The card's claim turn, for a format lock.
   UniqueHandle group_;
   UniqueHandle event_;  // The channel's, or the guard of the card's format.
 };
