@@ -12,7 +12,7 @@ zdclient() {
 printf '$ first_frame\n'
 wine "$programs/first_frame.exe"
 zdclient list
-for family in decklink aja streaming; do
+for family in decklink aja directshow streaming; do
   zdclient grab "$family" --frames 50 --output "$output/$family.bmp"
 done
 zdclient relay decklink aja --frames 50

@@ -4,6 +4,7 @@
 #include "bmdstreaming/live_bmds.h"
 #include "decklink/capture/live_bmd.h"
 #include "decklink/playout/renderer.h"
+#include "directshow/source/live_ds.h"
 #include "interfaces/class_ids.h"
 #include "module/resource_ids.h"
 #include "platform/com/object.h"
@@ -12,8 +13,6 @@
 namespace zd {
 namespace {
 
-HRESULT NotBuilt(IUnknown*, REFIID, void**) { return E_NOTIMPL; }
-
 // In the order of registration.
 constexpr ObjectMapEntry kObjectMap[] = {
     {CLSID_ZDLiveAJA, CreateInstance<aja::CCoZDLiveAJA>, IDR_LIVE_AJA},
@@ -21,7 +20,7 @@ constexpr ObjectMapEntry kObjectMap[] = {
     {CLSID_ZDLiveBMD, CreateInstance<decklink::capture::CCoZDLiveBMD>, IDR_LIVE_BMD},
     {CLSID_ZDRendererBMD, CreateInstance<decklink::playout::CCoZDRendererBMD>, IDR_RENDERER_BMD},
     {CLSID_ZDLiveBMDS, CreateInstance<streaming::CoZDLiveBMDS>, IDR_LIVE_BMDS},
-    {CLSID_ZDLiveDS, NotBuilt, IDR_LIVE_DS},
+    {CLSID_ZDLiveDS, CreateInstance<CCoZDLiveDS>, IDR_LIVE_DS},
 };
 
 class CZDDevice_IModule : public ComServer {

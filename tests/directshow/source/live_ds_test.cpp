@@ -1,0 +1,117 @@
+// The DirectShow live source through the built module, as a client drives it.
+#include "simulators/common/test_picture.h"
+#include "simulators/common/test_tone.h"
+#include "tests/directshow/support/simulated_devices.h"
+#include "tests/support/client.h"
+#include "tests/support/loaded_module.h"
+#include "tests/support/test_frame.h"
+
+#include <vfwmsgs.h>
+
+namespace zd::test {
+namespace {
+
+const VideoProps kCamera = {.fourcc = kYUY2, .width = 640, .height = 480, .rowBytes = 1280};
+constexpr AudioProps kMicrophone = {.channels = 2, .rate = 48000, .bits = 16};
+
+class LiveDs : public SimulatedDevices {
+ protected:
+  void SetUp() override { RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Tarvelle"); }
+
+  Client& Create() {
+    source.emplace(CLSID_ZDLiveDS);
+    return *source;
+  }
+  IZDDevice& Device() const { return *source->As<IZDDevice>().Get(); }
+
+  // Opens a reader, which starts the source.
+  void Open() { reader = source->OpenReader(); }
+  // Lets the devices deliver one frame's time, and takes the frame that it completes.
+  FrameSnapshot Next() {
+    simulator_->Advance(sim::dshow::kFrameTime);
+    return Snapshot(source->Read(reader));
+  }
+  HRESULT TryNext(int64_t timeout) {
+    simulator_->Advance(sim::dshow::kFrameTime);
+    ComPtr<IMFrame_I> frame;
+    return source->TryRead(reader, frame, timeout);
+  }
+
+  NameSet GraphFilters() const {
+    ComPtr<IUnknown> graph;
+    ThrowIfFailed(Device().GetDeviceObject(DeviceType::All, graph.Put()));
+    return FilterNames(Query<IFilterGraph>(graph.Get()).Get());
+  }
+
+  static std::optional<uint32_t> Number(const FrameSnapshot& frame) {
+    return sim::ReadPictureNumber(frame.props.video, frame.picture);
+  }
+
+  std::optional<Client> source;
+  ReaderId reader = kNoReader;
+};
+
+TEST_F(LiveDs, ListsTheEntriesForNoneAndNumbersDevicesOfOneName) {
+  EXPECT_EQ(Create().Devices(DeviceType::Video), Texts{L"<None>"});
+  EXPECT_EQ(source->Devices(DeviceType::Audio), (Texts{L"<From Video>", L"<None>"}));
+  EXPECT_HR(Device().GetDevice(DeviceType::Video, nullptr, nullptr), kErrorEmpty);
+
+  Plug(Camera(L"Cam"));
+  ASSERT_OK(source->Set(L"device.update_count", L"true"));
+  EXPECT_EQ(source->Devices(DeviceType::Video), (Texts{L"Cam", L"<None>"}));
+  int32_t count = 0;
+  EXPECT_HR(Device().GetDeviceCount(DeviceType::All, &count), E_INVALIDARG);
+  EXPECT_HR(Device().GetDeviceAt(DeviceType::Video, 3, nullptr, nullptr), kErrorInvalidIndex);
+}
+
+TEST_F(LiveDs, DeliversTheCamerasPicturesAsLiveFrames) {
+  Plug(Camera(L"Cam"));
+  ASSERT_OK(Create().SetDevice(0));
+  EXPECT_HR(source->SetDevice(0), S_FALSE);
+  EXPECT_EQ(source->CurrentDevice(), 0);
+  Open();
+
+  const FrameSnapshot first = Next();
+  EXPECT_TRUE(first.times.flags & kStreamBreak);
+  std::optional<uint32_t> previous = Number(first);
+  ASSERT_TRUE(previous);
+  for (int i = 0; i < 5; ++i) {
+    const FrameSnapshot frame = Next();
+    EXPECT_EQ(frame.picture.size(), 614400u);
+    EXPECT_EQ(frame.props.video.fourcc, kYUY2);
+    EXPECT_EQ(frame.props.video.rowBytes, 1280);
+    EXPECT_TRUE(frame.times.flags & kLiveFrame);
+    EXPECT_FALSE(frame.times.flags & kStreamBreak);
+    EXPECT_EQ(frame.times.stop - frame.times.start, sim::dshow::kFrameTime);
+    EXPECT_EQ(Number(frame), *previous + 1);
+    previous = Number(frame);
+  }
+  EXPECT_TRUE(std::ranges::equal(Next().picture, sim::TestPicture(kCamera).Draw(*previous + 1)));
+}
+
+TEST_F(LiveDs, GivesEachFrameTheSoundOfItsTimeSpan) {
+  Plug(Camera(L"Cam"));
+  Plug(Microphone(L"Mic"));
+  Create();
+  ASSERT_OK(Device().SetDeviceConfig(Bstr(L"video=Cam audio=Mic").Get(), nullptr));
+  Open();
+
+  std::optional<int64_t> expected;
+  for (int i = 0; i < 250; ++i) {
+    const FrameSnapshot frame = Next();
+    ASSERT_EQ(frame.sound.size(), 7680u);
+    EXPECT_EQ(frame.props.audio.channels, 2);
+    const auto number = sim::ReadToneNumber(kMicrophone, frame.sound);
+    // The first frames may begin before the microphone did.
+    if (!expected && !number) continue;
+    ASSERT_TRUE(number) << "frame " << i;
+    if (expected && !(frame.times.flags & kStreamBreak)) {
+      EXPECT_EQ(*number, *expected);
+    }
+    expected = *number + 1920;
+  }
+  EXPECT_TRUE(expected) << "no frame had the whole tone";
+}
+
+}  // namespace
+}  // namespace zd::test
