@@ -255,9 +255,23 @@ HRESULT CIngrixChain::CreateGraph(std::wstring_view pinName, std::wstring_view m
 HRESULT CIngrixChain::RemovePin(std::wstring_view pinName) {
   const auto found = std::ranges::find(pins_, pinName, &PinRecord::pinName);
   RETURN_HR_IF(kNoPin, found == pins_.end());
+  // The graph keeps the clock that it runs on, and with it the device that gave it.
+  const bool hadClock = ReleaseClockOf(found->filters);
   for (const auto& filter : found->filters) RETURN_IF_FAILED(DisconnectAndRemove(filter.Get()));
   pins_.erase(found);
+  if (hadClock) graph_.As<IFilterGraph>()->SetDefaultSyncSource();
   return S_OK;
+}
+
+bool CIngrixChain::ReleaseClockOf(const FilterList& filters) {
+  const auto control = graph_.As<IMediaFilter>();
+  ComPtr<IReferenceClock> clock;
+  if (!control || FAILED(control->GetSyncSource(clock.Put())) || !clock) return false;
+  const auto gives = [&](const ComPtr<IBaseFilter>& filter) {
+    return filter.As<IUnknown>() == clock.As<IUnknown>();
+  };
+  if (std::ranges::none_of(filters, gives)) return false;
+  return SUCCEEDED(control->SetSyncSource(nullptr));
 }
 
 HRESULT CIngrixChain::BuildPinChain(const std::wstring& moniker, const std::wstring& name,

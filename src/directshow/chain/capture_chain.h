@@ -104,6 +104,9 @@ class CIngrixChain {
   HRESULT ConnectVideoToSink(IPin* video, IBaseFilter* sink);
   bool HasCoreMjpegDecoder();
 
+  // Takes the graph off a clock that one of the filters gives. False when it runs on another.
+  bool ReleaseClockOf(const FilterList& filters);
+
   HRESULT SetPinFormat(const PinRecord& record, const AM_MEDIA_TYPE& type);
   HRESULT ApplyFormatNode(const PinRecord& record, const XMLNodeImpl& node);
   HRESULT SelectLineIn(const PinRecord& record, const XMLNodeImpl& node);

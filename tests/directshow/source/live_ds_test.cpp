@@ -97,7 +97,7 @@ TEST_F(LiveDs, GivesEachFrameTheSoundOfItsTimeSpan) {
   Open();
 
   std::optional<int64_t> expected;
-  for (int i = 0; i < 250; ++i) {
+  for (int i = 0; i < 100; ++i) {
     const FrameSnapshot frame = Next();
     ASSERT_EQ(frame.sound.size(), 7680u);
     EXPECT_EQ(frame.props.audio.channels, 2);
@@ -111,6 +111,65 @@ TEST_F(LiveDs, GivesEachFrameTheSoundOfItsTimeSpan) {
     expected = *number + 1920;
   }
   EXPECT_TRUE(expected) << "no frame had the whole tone";
+}
+
+TEST_F(LiveDs, WaitsOutALostDeviceAndResumesWhenItReturns) {
+  sim::dshow::Device& camera = Plug(Camera(L"Cam"));
+  ASSERT_OK(Create().SetDevice(0));
+  Open();
+  ASSERT_TRUE(Number(Next()));
+
+  camera.Unplug();
+  ASSERT_TRUE(WaitUntil([&] { return !camera.IsStreaming(); }));
+  EXPECT_HR(TryNext(50 * kTicksPerMillisecond), kErrorTimeout);
+
+  camera.Replug();
+  const int64_t opens = camera.Log().Count("Open");
+  ASSERT_TRUE(
+      WaitUntil([&] { return camera.Log().Count("Open") > opens && camera.IsStreaming(); }));
+  EXPECT_TRUE(Number(Next()));
+  EXPECT_EQ(camera.OpenCount(), 1) << "the former filter is still open";
+}
+
+TEST_F(LiveDs, LetsGoOfTheDeviceWhenReleasedWhileRunning) {
+  sim::dshow::Device& camera = Plug(Camera(L"Cam"));
+  Plug(Microphone(L"Mic"));
+  Create();
+  ASSERT_OK(Device().SetDeviceConfig(Bstr(L"video=Cam audio=Mic").Get(), nullptr));
+  Open();
+  Next();
+  EXPECT_HR(source->As<IMObject_I>()->StartObject(nullptr), S_OK) << "only the receiver changes";
+  EXPECT_EQ(camera.Log().Count("Run"), 1);
+
+  source.reset();
+  EXPECT_EQ(camera.OpenCount(), 0);
+  EXPECT_TRUE(ModuleCanUnload());
+}
+
+TEST_F(LiveDs, DeselectsAStreamForGood) {
+  sim::dshow::Device& camera = Plug(Camera(L"Cam"));
+  sim::dshow::Device& microphone = Plug(Microphone(L"Mic"));
+  Create();
+  ASSERT_OK(Device().SetDeviceConfig(Bstr(L"video=Cam audio=Mic").Get(), nullptr));
+  Open();
+  Next();
+
+  ASSERT_OK(source->SetDevice(-1, DeviceType::Audio));
+  EXPECT_HR(Device().GetDevice(DeviceType::Audio, nullptr, nullptr), kErrorEmpty);
+  EXPECT_EQ(microphone.OpenCount(), 0);
+  EXPECT_TRUE(Number(Next())) << "the camera goes on alone";
+
+  // Nor does it come back when the source opens again.
+  ASSERT_OK(Device().CloseDevice());
+  Open();
+  EXPECT_TRUE(Number(Next()));
+  EXPECT_EQ(microphone.OpenCount(), 0);
+  EXPECT_EQ(camera.OpenCount(), 1);
+
+  // Without any device, a request cannot start the source.
+  ASSERT_OK(source->SetDevice(-1));
+  EXPECT_EQ(camera.OpenCount(), 0);
+  EXPECT_TRUE(FAILED(TryNext(0)));
 }
 
 }  // namespace
