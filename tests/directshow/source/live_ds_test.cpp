@@ -172,5 +172,34 @@ TEST_F(LiveDs, DeselectsAStreamForGood) {
   EXPECT_TRUE(FAILED(TryNext(0)));
 }
 
+
+TEST_F(LiveDs, RoutesTheChosenLineOfACrossbar) {
+  sim::dshow::Device& card = Plug(AnalogCard(L"Card"));
+  ASSERT_OK(Create().SetDevice(0));
+  EXPECT_EQ(source->Options(L"line-in"), (Texts{L"Composite", L"Composite 1", L"S-Video"}));
+  EXPECT_EQ(source->Get(L"line-in"), L"Composite");
+
+  // Chosen before the source runs, the line stays when opening selects the device again.
+  ASSERT_OK(source->Set(L"line-in", L"S-Video"));
+  Open();
+  EXPECT_TRUE(Number(Next()));
+  EXPECT_EQ(source->Get(L"line-in"), L"S-Video");
+
+  ASSERT_OK(source->Set(L"line-in", L"Composite 1"));
+  EXPECT_TRUE(Number(Next())) << "frames resume";
+  EXPECT_EQ(card.Log().Calls("Route"), (std::vector<sim::Arguments>{{0, 2}, {0, 1}}));
+}
+
+TEST_F(LiveDs, LeavesLineInAbsentForADeviceWithoutCrossbar) {
+  Plug(AnalogCard(L"Card"));
+  Plug(Camera(L"Cam"));
+  Create();
+  ASSERT_OK(Device().SetDeviceConfig(Bstr(L"video=Card").Get(), nullptr));
+  ASSERT_TRUE(source->Find(L"line-in"));
+  ASSERT_OK(Device().SetDeviceConfig(Bstr(L"video=Cam").Get(), nullptr));
+  EXPECT_FALSE(source->Find(L"line-in"));
+  EXPECT_EQ(source->Options(L"line-in"), Texts{});
+}
+
 }  // namespace
 }  // namespace zd::test
