@@ -108,7 +108,7 @@ bool CCoZDLiveDS::ApplyAudioFormat(FormatListType list, const AudioProps& props)
   if (list != FormatListType::Input) return true;
   std::scoped_lock lock(ObjectLock());
   if (State() <= ObjectState::Stopped) {
-    // Opening fills the list from the pin, so the choice is kept apart until then.
+    // Opening fills the list from the pin, so the choice is kept apart for every later opening.
     requestedAudio_ = props;
     return true;
   }
@@ -118,7 +118,9 @@ bool CCoZDLiveDS::ApplyAudioFormat(FormatListType list, const AudioProps& props)
   if (SUCCEEDED(applied)) applied = chain_.ApplyFormat(kAudio, &type);
   PublishPins();
   Start();
-  return SUCCEEDED(applied);
+  if (FAILED(applied)) return false;
+  requestedAudio_ = props;
+  return true;
 }
 
 // The formats that the client chose are asked of the pins; a device that refuses keeps its own.

@@ -172,7 +172,6 @@ TEST_F(LiveDs, DeselectsAStreamForGood) {
   EXPECT_TRUE(FAILED(TryNext(0)));
 }
 
-
 TEST_F(LiveDs, RoutesTheChosenLineOfACrossbar) {
   sim::dshow::Device& card = Plug(AnalogCard(L"Card"));
   ASSERT_OK(Create().SetDevice(0));
@@ -199,6 +198,59 @@ TEST_F(LiveDs, LeavesLineInAbsentForADeviceWithoutCrossbar) {
   ASSERT_OK(Device().SetDeviceConfig(Bstr(L"video=Cam").Get(), nullptr));
   EXPECT_FALSE(source->Find(L"line-in"));
   EXPECT_EQ(source->Options(L"line-in"), Texts{});
+}
+
+TEST_F(LiveDs, SwitchesTheCameraToAChosenFormatWhileRunning) {
+  const MediaTypeList formats = {VideoType({kYUY2, 640, 480}), VideoType({kUYVY, 1920, 1080}),
+                                 VideoType({kNV12, 640, 480})};
+  Plug(Camera(L"Cam", formats));
+  ASSERT_OK(Create().SetDevice(0));
+  Open();
+  Next();
+  EXPECT_EQ(source->VideoFormats(FormatListType::Input).size(), 2u) << "NV12 is not listed";
+
+  const VideoProps hd = {.fourcc = kUYVY,
+                         .width = 1920,
+                         .height = 1080,
+                         .scan = Scan::Progressive,
+                         .aspectX = 16,
+                         .aspectY = 9,
+                         .rate = 25};
+  ASSERT_OK(source->SetVideoFormat(FormatListType::Input, hd));
+  FrameSnapshot frame = Next();
+  EXPECT_EQ(frame.picture.size(), 4147200u);
+  EXPECT_EQ(FormatIndex(frame.props.video.format), eMVF_HD1080_25p);
+  EXPECT_TRUE(Number(frame));
+  const VideoProps conversion = source->VideoFormat(FormatListType::Conversion);
+  EXPECT_EQ(conversion.aspectX, 16);
+  EXPECT_EQ(conversion.fourcc, 0u);
+
+  const VideoProps odd = {.fourcc = kYUY2, .width = 800, .height = 600, .rate = 25};
+  EXPECT_HR(source->SetVideoFormat(FormatListType::Input, odd), VFW_E_TYPE_NOT_ACCEPTED);
+  frame = Next();
+  EXPECT_EQ(frame.picture.size(), 4147200u) << "the former format goes on";
+  EXPECT_TRUE(Number(frame));
+}
+
+TEST_F(LiveDs, AsksTheMicrophoneForTheFormatChosenBeforeItOpened) {
+  Plug(Camera(L"Cam"));
+  Plug(Microphone(L"Mic", {AudioType(48000, 2, 16), AudioType(44100, 1, 16)}));
+  Create();
+  ASSERT_OK(source->SetDevice(0));
+  ASSERT_OK(source->SetDevice(0, DeviceType::Audio));
+  const AudioProps mono = {.channels = 1, .rate = 44100, .bits = 16};
+  ASSERT_OK(source->SetAudioFormat(FormatListType::Input, mono));
+  Open();
+  int withSound = 0;
+  for (int i = 0; i < 5; ++i) {
+    const FrameSnapshot frame = Next();
+    if (frame.sound.empty()) continue;
+    ++withSound;
+    EXPECT_EQ(frame.props.audio.channels, 1);
+    EXPECT_EQ(frame.props.audio.rate, 44100);
+  }
+  EXPECT_GT(withSound, 0);
+  EXPECT_EQ(source->AudioFormat(FormatListType::Input).channels, 1);
 }
 
 }  // namespace
