@@ -124,9 +124,9 @@ TEST_F(LiveDs, WaitsOutALostDeviceAndResumesWhenItReturns) {
   EXPECT_HR(TryNext(50 * kTicksPerMillisecond), kErrorTimeout);
 
   camera.Replug();
-  const int64_t opens = camera.Log().Count("Open");
-  ASSERT_TRUE(
-      WaitUntil([&] { return camera.Log().Count("Open") > opens && camera.IsStreaming(); }));
+  // Once the device runs again, not merely when it has been opened and paused.
+  const int64_t runs = camera.Log().Count("Run");
+  ASSERT_TRUE(WaitUntil([&] { return camera.Log().Count("Run") > runs; }));
   EXPECT_TRUE(Number(Next()));
   EXPECT_EQ(camera.OpenCount(), 1) << "the former filter is still open";
 }
