@@ -253,5 +253,49 @@ TEST_F(LiveDs, AsksTheMicrophoneForTheFormatChosenBeforeItOpened) {
   EXPECT_EQ(source->AudioFormat(FormatListType::Input).channels, 1);
 }
 
+TEST_F(LiveDs, ShowsThePagesThatThePageTextNames) {
+  sim::dshow::Device& camera = Plug(Camera(L"Cam"));
+  ASSERT_OK(Create().SetDevice(0));
+  struct Case {
+    DeviceType type;
+    const wchar_t* page;
+    HRESULT result;
+    std::vector<sim::Arguments> asked;  // 0 of the filter, 1 of the pin
+  };
+  const Case cases[] = {
+      {DeviceType::Video, nullptr, S_FALSE, {{0}}},
+      {DeviceType::Video, L"STREAM", S_FALSE, {{1}}},
+      {DeviceType::Video, L"device stream", S_FALSE, {{0}}},
+      {DeviceType::Video, L"other", S_OK, {}},
+      {DeviceType::All, nullptr, VFW_E_WRONG_STATE, {}},
+  };
+  for (const Case& test : cases) {
+    camera.Log().Clear();
+    const Bstr page(test.page);
+    EXPECT_HR(Device().ShowDeviceProperties(test.type, page.Get(), nullptr), test.result);
+    EXPECT_EQ(camera.Log().Calls("GetPages"), test.asked) << (test.page ? "page" : "none");
+  }
+}
+
+TEST_F(LiveDs, SplitsADvCamcordersStreamIntoPicturesAndItsSound) {
+  Plug(DvCamcorder(L"Camcorder"));
+  Plug(Camera(L"Cam"));
+  Create();
+  EXPECT_EQ(source->Devices(DeviceType::Audio).front(), L"<From Video>");
+  ASSERT_OK(source->SetDevice(0, DeviceType::Audio));
+  ASSERT_OK(Device().SetDeviceConfig(Bstr(L"video=Camcorder").Get(), nullptr));
+  Open();
+  EXPECT_EQ(GraphFilters().count(L"DV Splitter"), 1u);
+  EXPECT_EQ(GraphFilters().count(L"DV Decoder"), 1u);
+  bool sound = false;
+  for (int i = 0; i < 5 && !sound; ++i) sound = !Next().sound.empty();
+  EXPECT_TRUE(sound);
+
+  ASSERT_OK(Device().SetDeviceConfig(Bstr(L"video=Cam").Get(), nullptr));
+  EXPECT_EQ(GraphFilters().count(L"DV Splitter"), 0u);
+  ASSERT_OK(Device().SetDeviceConfig(Bstr(L"video=Camcorder").Get(), nullptr));
+  EXPECT_TRUE(Number(Next()));
+}
+
 }  // namespace
 }  // namespace zd::test
