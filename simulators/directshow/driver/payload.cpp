@@ -93,15 +93,21 @@ size_t Payload::LargestSample() const {
   return picture_ ? picture_->Bytes() : kCodedBytes;
 }
 
+// A picture that cannot be coded (the imaging component is not registered) is not delivered, rather
+// than ending the device's thread, which a stepped clock would wait for.
+size_t Payload::WriteJpeg(const Unit& unit, std::span<uint8_t> buffer) const try {
+  const std::span<uint8_t> coded = buffer.first(buffer.size() - sizeof unit.number);
+  return AppendNumber(unit.number, buffer, EncodeJpeg(video_, picture_->Draw(unit.number), coded));
+} catch (const ComError&) {
+  return 0;
+}
+
 size_t Payload::Write(const Unit& unit, std::span<uint8_t> buffer) const {
   switch (kind_) {
     case Kind::Pcm: return WritePcm(audio_, unit, buffer);
     case Kind::MpegAudio: return WriteMpegSilence(unit, buffer);
     case Kind::Opaque: return AppendNumber(unit.number, buffer, 0);
-    case Kind::Jpeg:
-      return AppendNumber(unit.number, buffer,
-                          EncodeJpeg(video_, picture_->Draw(unit.number),
-                                     buffer.first(buffer.size() - sizeof unit.number)));
+    case Kind::Jpeg: return WriteJpeg(unit, buffer);
     case Kind::Picture: break;
   }
   stampsOnly_ ? picture_->Stamp(unit.number, buffer) : picture_->Draw(unit.number, buffer);

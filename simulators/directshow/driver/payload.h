@@ -32,6 +32,8 @@ class Payload {
   VideoProps video_;
   AudioProps audio_;
   std::optional<TestPicture> picture_;
+
+  size_t WriteJpeg(const Unit& unit, std::span<uint8_t> buffer) const;
 };
 
 Unit ReadCodedSample(IMediaSample& sample);
