@@ -3,11 +3,12 @@
 #include "directshow/source/graph_clock.h"
 #include "foundation/text.h"
 #include "framework/object_props.h"
+#include "platform/com/apartment.h"
+#include "platform/com/module.h"
 #include "proptree/descriptions.h"
 #include "proptree/persisted_settings.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace zd {
 namespace {
@@ -239,8 +240,30 @@ void CCoZDLiveDS::OnGraphEvent(long code, LONG_PTR, LONG_PTR param2) {
   }
   // The close waits for the graph thread, so the reopen goes on a thread of its own, which holds
   // the object until it is done.
-  ComPtr<IUnknown> self(Unknown());
-  std::thread([self = std::move(self), this] { ReopenAfterReturn(); }).detach();
+  auto reopen = std::make_unique<Reopening>(ComPtr<IUnknown>(Unknown()), this);
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                     reinterpret_cast<const wchar_t*>(ThisModule()), &reopen->module);
+  const HANDLE thread = CreateThread(nullptr, 0, Reopen, reopen.get(), 0, nullptr);
+  if (!thread) {
+    if (reopen->module) FreeLibrary(reopen->module);
+    return;
+  }
+  reopen.release();
+  CloseHandle(thread);
+}
+
+// The thread may release the source's last reference, so it keeps the module loaded until it is
+// out.
+DWORD WINAPI CCoZDLiveDS::Reopen(void* context) {
+  std::unique_ptr<Reopening> reopen(static_cast<Reopening*>(context));
+  const HMODULE module = reopen->module;
+  {
+    const ComApartment apartment;
+    reopen->source->ReopenAfterReturn();
+    reopen.reset();
+  }
+  if (module) FreeLibraryAndExitThread(module, 0);
+  return 0;
 }
 
 void CCoZDLiveDS::ReopenAfterReturn() {

@@ -67,6 +67,14 @@ class CCoZDLiveDS : public LiveSource, public IMPackerImpl, public GraphEventRec
   HRESULT ChangeLineIn(std::wstring_view path, std::wstring_view key, std::wstring_view value);
   void ReopenAfterReturn();
 
+  // What the thread that reopens a returned device holds.
+  struct Reopening {
+    ComPtr<IUnknown> self;
+    CCoZDLiveDS* source;
+    HMODULE module = nullptr;
+  };
+  static DWORD WINAPI Reopen(void* context);
+
   // These run under the object lock.
   bool IsChainBuilt();
   void CloseChain();
