@@ -131,6 +131,18 @@ TEST_F(LiveDs, WaitsOutALostDeviceAndResumesWhenItReturns) {
   EXPECT_EQ(camera.OpenCount(), 1) << "the former filter is still open";
 }
 
+TEST_F(LiveDs, ClosesWhileTheGraphThreadStopsALostDevice) {
+  sim::dshow::Device& camera = Plug(Camera(L"Cam"));
+  ASSERT_OK(Create().SetDevice(0));
+  for (int i = 0; i < 3; ++i) {
+    Open();
+    camera.Unplug();
+    ASSERT_OK(Device().CloseDevice());
+    EXPECT_EQ(camera.OpenCount(), 0);
+    camera.Replug();
+  }
+}
+
 TEST_F(LiveDs, LetsGoOfTheDeviceWhenReleasedWhileRunning) {
   sim::dshow::Device& camera = Plug(Camera(L"Cam"));
   Plug(Microphone(L"Mic"));
