@@ -1,0 +1,279 @@
+// A bounded soak of every device class through the built module: they all run at once while other
+// threads change them and the simulators inject faults, then each is created, started and released
+// a thousand times, and at the end nothing may be left over.
+//
+//   soak [SECONDS [SEED]]     SECONDS defaults to 300; ZD_SOAK_SEED also sets the seed.
+#include "platform/com/apartment.h"
+#include "tests/soak/census.h"
+#include "tests/soak/cycles.h"
+#include "tests/soak/simulators.h"
+#include "tests/soak/station.h"
+#include "tests/support/loaded_module.h"
+#include "tests/support/private_registry.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <list>
+#include <string>
+#include <vector>
+
+namespace zd::soak {
+namespace {
+
+constexpr int kDefaultSeconds = 300;
+constexpr int kCycles = 1000;
+// Memory is measured after this many cycles, once every pool has grown to what it needs.
+constexpr int kWarmUpCycles = 300;
+// Before the baseline is taken.
+constexpr int kFirstCycles = kStreamingDevices;
+// What the heaps may gain over the last cycles, and from the end of the faults to the end of the
+// run: less than a leak of 300 bytes a cycle. The drivers' records of what they played and the
+// system's caches stay near their size once the faults are over.
+constexpr int64_t kFlatHeapBytes = 1024 * 1024;
+// Threads and handles of the drivers and the system end a little after the objects.
+constexpr ULONGLONG kSettleMilliseconds = 30'000;
+constexpr ULONGLONG kReportMilliseconds = 15'000;
+
+struct Plan {
+  int seconds = kDefaultSeconds;
+  uint64_t seed = 0;
+};
+
+Plan ReadPlan(int argc, char** argv) {
+  Plan plan;
+  if (argc > 1) plan.seconds = std::max(1, std::atoi(argv[1]));
+  if (argc > 2) {
+    plan.seed = std::strtoull(argv[2], nullptr, 10);
+  } else if (const char* seed = std::getenv("ZD_SOAK_SEED"); seed && *seed) {
+    plan.seed = std::strtoull(seed, nullptr, 10);
+  } else {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    plan.seed = static_cast<uint64_t>(now.QuadPart) % 1'000'000'007ull;
+  }
+  return plan;
+}
+
+double SecondsSince(ULONGLONG start) { return (GetTickCount64() - start) / 1000.0; }
+
+class Soak {
+ public:
+  explicit Soak(const Plan& plan)
+      : plan_(plan),
+        watchdog_("soak: replay with ./run soak " + std::to_string(plan.seconds) + " " +
+                  std::to_string(plan.seed)),
+        main_(watchdog_.Enlist("main")) {}
+
+  bool Run();
+
+ private:
+  void Fail(const std::string& what) {
+    std::printf("soak: FAILED: %s\n", what.c_str());
+    failed_ = true;
+  }
+
+  void WarmUp();
+  void Stress(double seconds);
+  void RunRound(int cycles);
+  void Cycle();
+  void CheckNothingIsLeft();
+
+  const Plan plan_;
+  Watchdog watchdog_;
+  Post& main_;
+  Simulators simulators_;
+  std::vector<Post*> cyclePosts_;
+  Census baseline_;
+  Census afterFaults_;  // Once every object of that part is released.
+  bool failed_ = false;
+};
+
+bool Soak::Run() {
+  const ULONGLONG start = GetTickCount64();
+  // The cycles take about half a minute on a quiet machine.
+  const double stress = std::max(plan_.seconds / 2.0, plan_.seconds - 30.0);
+  std::printf("soak: seed %llu, about %d s\n", static_cast<unsigned long long>(plan_.seed),
+              plan_.seconds);
+  WarmUp();
+  simulators_.ForgetCalls();
+  baseline_ = TakeCensus();
+  std::printf("soak: at the start, %s\n", Describe(baseline_).c_str());
+  std::fflush(stdout);
+
+  Stress(stress);
+  Cycle();
+  CheckNothingIsLeft();
+  std::printf("soak: %s after %.0f s\n", failed_ ? "FAILED" : "passed", SecondsSince(start));
+  if (failed_)
+    std::printf("soak: replay with ./run soak %d %llu\n", plan_.seconds,
+                static_cast<unsigned long long>(plan_.seed));
+  return !failed_;
+}
+
+// Loads every library and lets each class make what it keeps for the process's life.
+void Soak::WarmUp() {
+  for (const SoakClass& type : kClasses) {
+    for (int32_t lane = 0; lane < type.lanes; ++lane) {
+      cyclePosts_.push_back(
+          &watchdog_.Enlist(std::string(type.name) + " cycles " + std::to_string(lane + 1)));
+    }
+  }
+  for (const SoakClass& type : kClasses) TouchEveryDevice(type, main_);
+  RunRound(kFirstCycles);
+}
+
+void Soak::Stress(double seconds) {
+  std::printf("soak: %.0f s of every class at once, under faults\n", seconds);
+  std::fflush(stdout);
+  const ULONGLONG start = GetTickCount64();
+  std::list<Station> stations;
+  for (size_t i = 0; i < std::size(kClasses); ++i) {
+    main_.Enter("creating the objects");
+    stations.emplace_back(kClasses[i], plan_.seed, i + 1, watchdog_);
+  }
+
+  std::atomic<bool> injecting = true;
+  Post& injector = watchdog_.Enlist("fault injector");
+  std::thread faults([&] {
+    const ComApartment apartment;
+    Dice dice(plan_.seed, 0);
+    while (injecting) {
+      injector.Leave();
+      Sleep(dice.Between(50, 600));
+      injector.Enter("injecting a fault");
+      simulators_.Inject(dice);
+    }
+    injector.Leave();
+  });
+
+  ULONGLONG reported = start;
+  while (SecondsSince(start) < seconds) {
+    main_.Leave();
+    Sleep(100);
+    if (GetTickCount64() - reported < kReportMilliseconds) continue;
+    reported = GetTickCount64();
+    std::printf("  %3.0f s: %s\n", SecondsSince(start), Describe(TakeCensus()).c_str());
+    std::fflush(stdout);
+  }
+
+  main_.Enter("ending the faults");
+  injecting = false;
+  faults.join();
+  for (Station& station : stations) station.StopMeddling();
+  simulators_.Restore();
+  for (Station& station : stations) {
+    main_.Enter("waiting for frames after the faults", 2 * Post::kStepPatience);
+    std::printf("  %s\n", station.Describe().c_str());
+    if (!station.Recovers())
+      Fail(std::string(station.Type().name) + " did not recover from the faults");
+  }
+  std::printf("  faults: %s\n", simulators_.DescribeFaults().c_str());
+
+  main_.Enter("releasing the objects");
+  stations.clear();
+  simulators_.ForgetCalls();
+  afterFaults_ = TakeCensus();
+  main_.Leave();
+  std::printf("soak: every class ran again once the faults ended, %.0f s in all\n",
+              SecondsSince(start));
+  std::fflush(stdout);
+}
+
+// Every class at once, each on threads of its own.
+void Soak::RunRound(int cycles) {
+  struct Lane {
+    const SoakClass& type;
+    std::future<CycleFailures> run;
+  };
+  std::vector<Lane> lanes;
+  auto post = cyclePosts_.begin();
+  for (const SoakClass& type : kClasses) {
+    for (int32_t lane = 0; lane < type.lanes; ++lane, ++post) {
+      lanes.push_back(
+          {type, std::async(std::launch::async, RunCycles, std::cref(type), type.device + lane,
+                            cycles / type.lanes, std::ref(**post))});
+    }
+  }
+  for (Lane& lane : lanes) {
+    const CycleFailures failures = lane.run.get();
+    if (!failures.count) continue;
+    char text[160];
+    std::snprintf(text, sizeof(text),
+                  "%s: %lld cycles failed to create or start, the last with 0x%08lX",
+                  lane.type.name, static_cast<long long>(failures.count),
+                  static_cast<unsigned long>(failures.last));
+    Fail(text);
+  }
+}
+
+// Memory is measured once every pool and every record of the simulators has grown to its size.
+void Soak::Cycle() {
+  const ULONGLONG start = GetTickCount64();
+  RunRound(kWarmUpCycles);
+  simulators_.ForgetCalls();
+  const Census warm = TakeCensus();
+  RunRound(kCycles - kWarmUpCycles);
+  simulators_.ForgetCalls();
+  const Census end = TakeCensus();
+  const int64_t growth = end.heapBytes - warm.heapBytes;
+  std::printf(
+      "soak: %d cycles of create, start and release for each class in %.1f s; the heaps "
+      "grew by %lld bytes over the last %d\n",
+      kCycles, SecondsSince(start), static_cast<long long>(growth), kCycles - kWarmUpCycles);
+  if (growth > kFlatHeapBytes) Fail("memory grows with each cycle");
+}
+
+void Soak::CheckNothingIsLeft() {
+  main_.Enter("waiting for the last frames, threads and handles");
+  const auto settled = [&](const Census& now) {
+    return simulators_.core.LiveFrames() == 0 && now.threads <= baseline_.threads &&
+           now.handles <= baseline_.handles;
+  };
+  const ULONGLONG deadline = GetTickCount64() + kSettleMilliseconds;
+  Census now = TakeCensus();
+  while (!settled(now) && GetTickCount64() < deadline) {
+    Sleep(50);
+    now = TakeCensus();
+  }
+  const int64_t frames = simulators_.core.LiveFrames();
+  simulators_.ForgetCalls();
+  now = TakeCensus();
+  std::printf(
+      "soak: at the end, %s; %lld live frames; the heaps grew by %lld bytes since the "
+      "faults ended\n",
+      Describe(now).c_str(), static_cast<long long>(frames),
+      static_cast<long long>(now.heapBytes - afterFaults_.heapBytes));
+  if (frames != 0) Fail(std::to_string(frames) + " frames are left");
+  if (now.threads > baseline_.threads) {
+    Fail(std::to_string(now.threads - baseline_.threads) +
+         " threads are left: " + DescribeNewThreads(baseline_, now));
+  }
+  if (now.handles > baseline_.handles) {
+    Fail(std::to_string(now.handles - baseline_.handles) + " handles are left");
+  }
+  if (now.heapBytes > afterFaults_.heapBytes + kFlatHeapBytes) {
+    Fail("the heaps hold " + std::to_string(now.heapBytes - afterFaults_.heapBytes) +
+         " bytes more than when the faults had ended");
+  }
+  const HRESULT unload = test::CallExport("DllCanUnloadNow");
+  std::printf("soak: DllCanUnloadNow answers %s\n", unload == S_OK ? "S_OK" : "S_FALSE");
+  if (unload != S_OK) Fail("the module cannot be unloaded");
+  main_.Leave();
+}
+
+}  // namespace
+}  // namespace zd::soak
+
+int main(int argc, char** argv) {
+  using namespace zd::soak;
+  const Plan plan = ReadPlan(argc, argv);
+  const zd::ComApartment apartment;
+  const zd::test::PrivateRegistry user(HKEY_CURRENT_USER);
+  try {
+    return Soak(plan).Run() ? 0 : 1;
+  } catch (const zd::ComError& error) {
+    std::printf("soak: FAILED with 0x%08lX\n", static_cast<unsigned long>(error.Result()));
+    return 1;
+  }
+}

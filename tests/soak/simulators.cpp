@@ -1,0 +1,192 @@
+#include "tests/soak/simulators.h"
+
+#include "tests/soak/classes.h"
+
+#include <vector>
+
+namespace zd::soak {
+namespace {
+
+using decklink::DisplayMode;
+using ntv2::InputSource;
+using ntv2::VideoFormat;
+
+constexpr size_t kDeckLinkCards = 2;
+
+// Pictures carry only their number, which keeps a machine that runs every class at once in time.
+constexpr sim::Signal DeckLinkSignal(DisplayMode mode) {
+  return {.mode = mode, .wholePicture = false};
+}
+
+constexpr DisplayMode kDeckLinkModes[] = {DisplayMode::Pal, DisplayMode::Hd720p50,
+                                          DisplayMode::Hd1080i50};
+constexpr VideoFormat kAjaFormats[] = {VideoFormat::SD625i50, VideoFormat::HD720p50,
+                                       VideoFormat::HD1080i50};
+constexpr InputSource kAjaInputs[] = {InputSource::Sdi1, InputSource::Sdi2, InputSource::Sdi3,
+                                      InputSource::Sdi4, InputSource::Hdmi};
+constexpr DisplayMode kStreamingModes[] = {DisplayMode::Pal, DisplayMode::Hd720p50,
+                                           DisplayMode::Hd1080i50};
+
+enum class Driver { DeckLink, Aja, Streaming };
+
+struct PlantedCall {
+  Driver driver;
+  const char* name;
+};
+
+// Calls that a card or device may refuse at any time. A stop is never failed: the drivers stop
+// whatever the call answers.
+constexpr PlantedCall kPlantedCalls[] = {
+    {Driver::DeckLink, "Input.EnableVideoInput"},
+    {Driver::DeckLink, "Input.EnableAudioInput"},
+    {Driver::DeckLink, "Input.StartStreams"},
+    {Driver::DeckLink, "Frame.GetBytes"},
+    {Driver::DeckLink, "Frame.GetTimecode"},
+    {Driver::DeckLink, "Output.EnableVideoOutput"},
+    {Driver::DeckLink, "Output.CreateVideoFrame"},
+    {Driver::DeckLink, "Output.DisplayVideoFrameSync"},
+    {Driver::DeckLink, "Output.ScheduleVideoFrame"},
+    {Driver::DeckLink, "Output.ScheduleAudioSamples"},
+    {Driver::Aja, "SetVideoFormat"},
+    {Driver::Aja, "InitCirculate"},
+    {Driver::Aja, "StartCirculate"},
+    {Driver::Aja, "Capture"},
+    {Driver::Aja, "Play"},
+    {Driver::Aja, "GetInputFormat"},
+    {Driver::Aja, "WaitForVertical"},
+    {Driver::Streaming, "StartCapture"},
+    {Driver::Streaming, "SetVideoEncodingMode"},
+    {Driver::Streaming, "CreateMutableVideoEncodingMode"},
+};
+
+constexpr CoreCall kPlantedCoreCalls[] = {CoreCall::CreateFrame, CoreCall::CreateFrameBuffer,
+                                          CoreCall::Copy, CoreCall::CopyForOutput};
+
+}  // namespace
+
+Simulators::Simulators() : decklink_(sim::DeckLinkDriver()), streaming_(sim::StreamingDriver()) {
+  std::vector<sim::CardSpec> cards(kDeckLinkCards);
+  for (size_t i = 0; i < cards.size(); ++i) {
+    cards[i].displayName = L"Soak Card " + std::to_wstring(i + 1);
+    cards[i].attributes[decklink::Attribute::PersistentId] = 0x50A0 + static_cast<int64_t>(i);
+  }
+  decklink_->Install(cards, sim::Pace::RealTime);
+
+  ThrowIfFailed(CoCreate(sim::kNtv2SimulatorClass, ntv2_));
+  ntv2_->Install({{.identifier = "Soak-" + std::to_string(GetCurrentProcessId()),
+                   .movesData = false,
+                   .signal = {VideoFormat::SD625i50}}},
+                 sim::Pace::RealTime);
+  std::vector<sim::StreamingDeviceSpec> encoders(kStreamingDevices);
+  for (size_t i = 0; i < encoders.size(); ++i) {
+    encoders[i].name = L"Soak Encoder " + std::to_wstring(i + 1);
+  }
+  streaming_->Install(encoders, sim::Pace::RealTime);
+  Restore();
+}
+
+void Simulators::Inject(Dice& dice) {
+  const auto fault = static_cast<Fault>(dice.Below(static_cast<size_t>(Fault::Count)));
+  switch (fault) {
+    case Fault::SignalLoss: InjectSignal(dice, true); break;
+    case Fault::SignalChange: InjectSignal(dice, false); break;
+    case Fault::Unplug:
+      unplugged_ = !unplugged_;
+      streaming_->Device(0).SetPlugged(!unplugged_);
+      break;
+    case Fault::Cable:
+      cabled_ = !cabled_;
+      if (cabled_) {
+        decklink_->Connect(1, 0);
+      } else {
+        decklink_->Disconnect(1);
+      }
+      break;
+    case Fault::Idle: streaming_->Device(0).GoIdle(); break;
+    case Fault::CallFailure: InjectCallFailure(dice); break;
+    case Fault::CoreFailure:
+      core.Fail(dice.Pick(kPlantedCoreCalls), {.after = static_cast<uint32_t>(dice.Between(0, 20)),
+                                               .times = static_cast<uint32_t>(dice.Between(1, 5))});
+      break;
+    case Fault::Count: break;
+  }
+  ++injected_[static_cast<size_t>(fault)];
+}
+
+void Simulators::InjectSignal(Dice& dice, bool lose) {
+  switch (static_cast<Driver>(dice.Below(3))) {
+    case Driver::DeckLink:
+      decklink_->Card(dice.Below(kDeckLinkCards))
+          .Input()
+          .SetSignal(DeckLinkSignal(lose ? DisplayMode::Unknown : dice.Pick(kDeckLinkModes)));
+      break;
+    case Driver::Aja:
+      ntv2_->Card(0).SetSignal(dice.Pick(kAjaInputs),
+                               {lose ? VideoFormat::Unknown : dice.Pick(kAjaFormats)});
+      break;
+    case Driver::Streaming:
+      streaming_->Device(0).SetSignal(lose ? DisplayMode::Unknown : dice.Pick(kStreamingModes));
+      break;
+  }
+}
+
+void Simulators::InjectCallFailure(Dice& dice) {
+  const PlantedCall& call = dice.Pick(kPlantedCalls);
+  const sim::Failure failure = {.after = dice.Between(0, 10), .times = dice.Between(1, 3)};
+  switch (call.driver) {
+    case Driver::DeckLink:
+      decklink_->Card(dice.Below(kDeckLinkCards)).Log().Fail(call.name, failure);
+      break;
+    case Driver::Aja: ntv2_->Card(0).Log().Fail(call.name, failure); break;
+    case Driver::Streaming: streaming_->Device(0).Log().Fail(call.name, failure); break;
+  }
+}
+
+void Simulators::Restore() {
+  for (const PlantedCall& call : kPlantedCalls) {
+    switch (call.driver) {
+      case Driver::DeckLink:
+        for (size_t card = 0; card < kDeckLinkCards; ++card)
+          decklink_->Card(card).Log().Mend(call.name);
+        break;
+      case Driver::Aja: ntv2_->Card(0).Log().Mend(call.name); break;
+      case Driver::Streaming: streaming_->Device(0).Log().Mend(call.name); break;
+    }
+  }
+  for (const char* call : {"Create", "Scan", "OpenCard"}) ntv2_->Log().Mend(call);
+  for (const CoreCall call : kPlantedCoreCalls) core.StopFailing(call);
+
+  decklink_->Disconnect(1);
+  cabled_ = false;
+  for (size_t card = 0; card < kDeckLinkCards; ++card) {
+    decklink_->Card(card).Input().SetSignal(DeckLinkSignal(DisplayMode::Pal));
+  }
+  for (const InputSource input : kAjaInputs) {
+    ntv2_->Card(0).SetSignal(input, {VideoFormat::SD625i50});
+  }
+  streaming_->Device(0).SetPlugged(true);
+  unplugged_ = false;
+  streaming_->Device(0).SetSignal(DisplayMode::Pal);
+}
+
+void Simulators::ForgetCalls() {
+  decklink_->Log().Clear();
+  for (size_t card = 0; card < kDeckLinkCards; ++card) decklink_->Card(card).Log().Clear();
+  ntv2_->Log().Clear();
+  ntv2_->Card(0).Log().Clear();
+  streaming_->Log().Clear();
+  for (int32_t device = 0; device < kStreamingDevices; ++device) {
+    streaming_->Device(device).Log().Clear();
+  }
+}
+
+std::string Simulators::DescribeFaults() const {
+  std::string text;
+  for (size_t i = 0; i < injected_.size(); ++i) {
+    if (!text.empty()) text += ", ";
+    text += kFaultNames[i] + (" " + std::to_string(injected_[i].load()));
+  }
+  return text;
+}
+
+}  // namespace zd::soak

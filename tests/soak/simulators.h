@@ -1,0 +1,61 @@
+// The simulated drivers that the soak runs on, in real time, and the faults that it plants in them
+// and in the SDK core.
+#pragma once
+
+#include "simulators/decklink/control/control.h"
+#include "simulators/ntv2/control/control.h"
+#include "simulators/streaming/control.h"
+#include "tests/soak/dice.h"
+#include "tests/support/sdk_core.h"
+
+#include <array>
+#include <atomic>
+#include <string>
+
+namespace zd::soak {
+
+enum class Fault {
+  SignalLoss,    // An input has no signal for a while.
+  SignalChange,  // An input's signal changes its format.
+  Unplug,        // The streaming device goes away and comes back.
+  Cable,         // The DeckLink cable from an output to an input is plugged in or pulled.
+  Idle,          // The streaming device stops capturing by itself.
+  CallFailure,   // A driver call fails a few times.
+  CoreFailure,   // The SDK core cannot make frames or copies for a while.
+  Count,
+};
+
+inline constexpr std::array<const char*, static_cast<size_t>(Fault::Count)> kFaultNames = {
+    "signal loss", "signal change", "unplug", "cable", "idle", "call failure", "core failure"};
+
+class Simulators {
+ public:
+  // Identifiers carry the process's id, since AJA channel locks are machine-wide.
+  Simulators();
+
+  // Plants one fault of the seed's choosing.
+  void Inject(Dice& dice);
+  // Ends every fault: all calls succeed and every input has a signal.
+  void Restore();
+
+  // Empties the drivers' records of calls, which grow to a bound of their own. Memory is compared
+  // between moments when they are empty.
+  void ForgetCalls();
+
+  std::string DescribeFaults() const;
+
+  test::SdkCore core;
+
+ private:
+  void InjectSignal(Dice& dice, bool lose);
+  void InjectCallFailure(Dice& dice);
+
+  const ComPtr<IDeckLinkSimulator> decklink_;
+  ComPtr<sim::INtv2Simulator> ntv2_;
+  const ComPtr<IStreamingSimulator> streaming_;
+  std::array<std::atomic<int64_t>, static_cast<size_t>(Fault::Count)> injected_{};
+  bool cabled_ = false;
+  bool unplugged_ = false;
+};
+
+}  // namespace zd::soak

@@ -1,0 +1,75 @@
+// One device class at work for the length of the soak: a thread that reads from a source or feeds a
+// renderer as a client would, and a thread that meanwhile sets properties, changes formats, lines
+// and devices, opens and removes readers, and closes, reopens and replaces the object.
+#pragma once
+
+#include "tests/soak/classes.h"
+#include "tests/soak/dice.h"
+#include "tests/soak/watchdog.h"
+#include "tests/support/client.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace zd::soak {
+
+struct Tally {
+  std::atomic<int64_t> frames = 0;  // Read from a source, or taken by a renderer.
+  std::atomic<int64_t> breaks = 0;  // Frames after lost ones.
+  std::atomic<int64_t> timeouts = 0;
+  std::atomic<int64_t> failures = 0;  // Calls that answered an error.
+  std::atomic<int64_t> actions = 0;   // Of the other thread.
+  std::atomic<int64_t> replacements = 0;
+  std::atomic<HRESULT> lastError = S_OK;
+
+  void Failed(HRESULT result) {
+    ++failures;
+    lastError = result;
+  }
+};
+
+// A frame of silence and black, as the feeder of a renderer makes them.
+ComPtr<IMFrame_I> RendererFrame(uint32_t format, int64_t number);
+
+class Station {
+ public:
+  Station(const SoakClass& type, uint64_t seed, size_t index, Watchdog& watchdog);
+  Station(const Station&) = delete;
+  Station& operator=(const Station&) = delete;
+  ~Station() { Stop(); }
+
+  void StopMeddling();
+  // Undoes the formats that were chosen, and answers whether frames flow again in time.
+  bool Recovers();
+  // Ends both threads and releases the object.
+  void Stop();
+
+  const SoakClass& Type() const { return type_; }
+  std::string Describe() const;
+
+ private:
+  std::shared_ptr<test::Client> Current();
+  void Replace();
+
+  void Read(Post& post);
+  void Feed(Post& post);
+  void Meddle(Post& post, Dice dice);
+  void MeddleOnce(Post& post, Dice& dice, const test::Client& client);
+
+  const SoakClass& type_;
+  Tally tally_;
+  std::atomic<size_t> format_ = 0;  // Of a renderer's frames.
+  std::atomic<bool> stopping_ = false;
+  std::atomic<bool> meddling_ = true;
+
+  std::mutex lock_;
+  std::shared_ptr<test::Client> client_;  // Under the lock.
+
+  std::thread worker_;
+  std::thread meddler_;
+};
+
+}  // namespace zd::soak
