@@ -1,48 +1,28 @@
 #include "tests/soak/census.h"
 
+#include "platform/com/handle.h"
+#include "platform/com/scope_exit.h"
+
 #include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <map>
 #include <vector>
 
 namespace zd::soak {
 namespace {
 
-std::vector<DWORD> ListThreads() {
-  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return {};
+int64_t CountThreads() {
+  const UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+  if (!snapshot) return -1;
   const DWORD process = GetCurrentProcessId();
-  std::vector<DWORD> threads;
+  int64_t count = 0;
   THREADENTRY32 entry{.dwSize = sizeof(entry)};
-  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-    if (entry.th32OwnerProcessID == process) threads.push_back(entry.th32ThreadID);
+  for (BOOL more = Thread32First(snapshot.Get(), &entry); more;
+       more = Thread32Next(snapshot.Get(), &entry)) {
+    if (entry.th32OwnerProcessID == process) ++count;
   }
-  CloseHandle(snapshot);
-  return threads;
-}
-
-std::string StartModule(DWORD threadId) {
-  using QueryThread = LONG(WINAPI*)(HANDLE, ULONG, void*, ULONG, ULONG*);
-  constexpr ULONG kStartAddress = 9;
-  static const auto query = reinterpret_cast<QueryThread>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationThread")));
-  const HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, threadId);
-  if (!thread) return "a thread that has ended";
-  void* start = nullptr;
-  const bool known = query && query(thread, kStartAddress, &start, sizeof(start), nullptr) == 0;
-  CloseHandle(thread);
-  HMODULE module = nullptr;
-  char path[MAX_PATH] = "an unknown place";
-  if (known && GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                                      GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                  static_cast<const char*>(start), &module)) {
-    GetModuleFileNameA(module, path, sizeof(path));
-  }
-  const char* name = std::strrchr(path, '\\');
-  return name ? name + 1 : path;
+  return count;
 }
 
 // Wine answers 0 for the count of handles, so each possible value is asked after instead. Handle
@@ -65,14 +45,15 @@ int64_t HeapBytesInUse() {
     heaps.resize(count);
     count = GetProcessHeaps(count, heaps.data());
   }
+  heaps.resize(std::min<size_t>(count, heaps.size()));
   int64_t bytes = 0;
-  for (DWORD i = 0; i < count && i < heaps.size(); ++i) {
-    if (!HeapLock(heaps[i])) continue;
+  for (const HANDLE heap : heaps) {
+    if (!HeapLock(heap)) continue;
+    const auto unlock = OnScopeExit([heap] { HeapUnlock(heap); });
     PROCESS_HEAP_ENTRY entry{};
-    while (HeapWalk(heaps[i], &entry)) {
+    while (HeapWalk(heap, &entry)) {
       if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) bytes += entry.cbData;
     }
-    HeapUnlock(heaps[i]);
   }
   return bytes;
 }
@@ -93,23 +74,7 @@ int64_t PrivateBytes() {
 
 }  // namespace
 
-Census TakeCensus() {
-  std::vector<DWORD> threads = ListThreads();
-  return {std::ssize(threads), CountHandles(), HeapBytesInUse(), PrivateBytes(),
-          std::move(threads)};
-}
-
-std::string DescribeNewThreads(const Census& baseline, const Census& now) {
-  std::map<std::string, int> places;
-  for (const DWORD thread : now.threadIds) {
-    if (!std::ranges::count(baseline.threadIds, thread)) ++places[StartModule(thread)];
-  }
-  std::string text;
-  for (const auto& [place, count] : places) {
-    text += (text.empty() ? "" : ", ") + std::to_string(count) + " from " + place;
-  }
-  return text;
-}
+Census TakeCensus() { return {CountThreads(), CountHandles(), HeapBytesInUse(), PrivateBytes()}; }
 
 std::string Describe(const Census& census) {
   char text[128];

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace zd::soak {
 
@@ -16,13 +15,9 @@ struct Census {
   int64_t heapBytes = 0;
   // Pages that belong to the process alone, pools and thread stacks included.
   int64_t privateBytes = 0;
-  std::vector<DWORD> threadIds;
 };
 
 Census TakeCensus();
-
-// Where the threads that are not in the baseline began: the file of each one's start routine.
-std::string DescribeNewThreads(const Census& baseline, const Census& now);
 
 std::string Describe(const Census& census);
 

@@ -162,6 +162,11 @@ void Soak::Stress(double seconds) {
   faults.join();
   for (Station& station : stations) station.StopMeddling();
   simulators_.Restore();
+  main_.Enter("sending each class back to its own device");
+  for (Station& station : stations) station.Park();
+  for (Station& station : stations) station.Close();
+  for (Station& station : stations) station.Rewind();
+  for (Station& station : stations) station.Resume();
   for (Station& station : stations) {
     main_.Enter("waiting for frames after the faults", 2 * Post::kStepPatience);
     std::printf("  %s\n", station.Describe().c_str());
@@ -175,8 +180,7 @@ void Soak::Stress(double seconds) {
   simulators_.ForgetCalls();
   afterFaults_ = TakeCensus();
   main_.Leave();
-  std::printf("soak: every class ran again once the faults ended, %.0f s in all\n",
-              SecondsSince(start));
+  std::printf("soak: the faults ended after %.0f s\n", SecondsSince(start));
   std::fflush(stdout);
 }
 
@@ -246,8 +250,7 @@ void Soak::CheckNothingIsLeft() {
       static_cast<long long>(now.heapBytes - afterFaults_.heapBytes));
   if (frames != 0) Fail(std::to_string(frames) + " frames are left");
   if (now.threads > baseline_.threads) {
-    Fail(std::to_string(now.threads - baseline_.threads) +
-         " threads are left: " + DescribeNewThreads(baseline_, now));
+    Fail(std::to_string(now.threads - baseline_.threads) + " threads are left");
   }
   if (now.handles > baseline_.handles) {
     Fail(std::to_string(now.handles - baseline_.handles) + " handles are left");

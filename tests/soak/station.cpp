@@ -95,17 +95,17 @@ ComPtr<IMFrame_I> RendererFrame(uint32_t format, int64_t number) {
 
 Station::Station(const SoakClass& type, uint64_t seed, size_t index, Watchdog& watchdog)
     : type_(type), client_(Open(type)) {
-  Post& work = watchdog.Enlist(std::string(type.name) + " client");
-  Post& meddling = watchdog.Enlist(std::string(type.name) + " meddler");
-  worker_ = std::thread([this, &work] {
+  Post* const work = &watchdog.Enlist(std::string(type.name) + " client");
+  Post* const meddling = &watchdog.Enlist(std::string(type.name) + " meddler");
+  worker_ = std::thread([this, work] {
     const ComApartment apartment;
-    type_.role == Role::Source ? Read(work) : Feed(work);
-    work.Leave();
+    type_.role == Role::Source ? Read(*work) : Feed(*work);
+    work->Leave();
   });
-  meddler_ = std::thread([this, &meddling, dice = Dice(seed, index)] {
+  meddler_ = std::thread([this, meddling, dice = Dice(seed, index)] {
     const ComApartment apartment;
-    Meddle(meddling, dice);
-    meddling.Leave();
+    Meddle(*meddling, dice);
+    meddling->Leave();
   });
 }
 
@@ -126,6 +126,7 @@ void Station::Read(Post& post) {
   std::shared_ptr<Client> client;
   ReaderId reader = kNoReader;
   while (!stopping_) {
+    if (Parks(post)) continue;
     if (auto current = Current(); current != client) {
       client = std::move(current);
       reader = kNoReader;
@@ -163,6 +164,7 @@ void Station::Feed(Post& post) {
   using Clock = std::chrono::steady_clock;
   Clock::time_point due = Clock::now();
   for (int64_t number = 0; !stopping_; ++number) {
+    if (Parks(post)) continue;
     const uint32_t format = type_.formats[format_ % type_.formats.size()];
     const ComPtr<IMFrame_I> frame = [&] {
       try {
@@ -253,12 +255,31 @@ void Station::StopMeddling() {
   if (meddler_.joinable()) meddler_.join();
 }
 
+bool Station::Parks(Post& post) {
+  parked_ = parking_.load();
+  if (!parked_) return false;
+  post.Leave();
+  Sleep(1);
+  return true;
+}
+
+void Station::Park() {
+  parking_ = true;
+  while (!parked_) Sleep(1);
+}
+
+void Station::Close() { Current()->As<IZDDevice>()->CloseDevice(); }
+
+void Station::Rewind() {
+  const std::shared_ptr<Client> client = Current();
+  client->SetDevice(type_.device);
+  if (type_.role == Role::Renderer) return;
+  const auto formats = client->As<IZDFormat>();
+  formats->SetVideoFormat(FormatListType::Input, nullptr);
+  formats->SetVideoFormat(FormatListType::Selected, nullptr);
+}
+
 bool Station::Recovers() {
-  if (type_.role == Role::Source) {
-    const auto formats = Current()->As<IZDFormat>();
-    formats->SetVideoFormat(FormatListType::Input, nullptr);
-    formats->SetVideoFormat(FormatListType::Selected, nullptr);
-  }
   const int64_t goal = tally_.frames + kRecoveryFrames;
   const ULONGLONG deadline = GetTickCount64() + kRecoveryMilliseconds;
   while (tally_.frames < goal) {

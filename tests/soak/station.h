@@ -42,7 +42,14 @@ class Station {
   ~Station() { Stop(); }
 
   void StopMeddling();
-  // Undoes the formats that were chosen, and answers whether frames flow again in time.
+  // Once the faults are over, the devices that the meddling has swapped are set free and each class
+  // is sent back to its own. Between Park and Resume the client thread makes no call.
+  void Park();
+  void Close();
+  // Back to the device that the class started on, without a chosen format.
+  void Rewind();
+  void Resume() { parking_ = false; }
+  // Whether frames flow again in time.
   bool Recovers();
   // Ends both threads and releases the object.
   void Stop();
@@ -54,6 +61,8 @@ class Station {
   std::shared_ptr<test::Client> Current();
   void Replace();
 
+  // Answers whether the client thread stays away for now.
+  bool Parks(Post& post);
   void Read(Post& post);
   void Feed(Post& post);
   void Meddle(Post& post, Dice dice);
@@ -64,6 +73,8 @@ class Station {
   std::atomic<size_t> format_ = 0;  // Of a renderer's frames.
   std::atomic<bool> stopping_ = false;
   std::atomic<bool> meddling_ = true;
+  std::atomic<bool> parking_ = false;
+  std::atomic<bool> parked_ = false;
 
   std::mutex lock_;
   std::shared_ptr<test::Client> client_;  // Under the lock.
