@@ -11,7 +11,8 @@ namespace zd::soak {
 
 enum class Role { Source, Renderer };
 
-// A property and the values that it takes by turns.
+// A property and the values that it takes by turns. The last is the default, which is set again
+// before the class is asked to run as it did at first.
 struct Toggle {
   const wchar_t* key;
   std::array<const wchar_t*, 3> values;  // Unused places are null.

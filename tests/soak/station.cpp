@@ -273,6 +273,11 @@ void Station::Close() { Current()->As<IZDDevice>()->CloseDevice(); }
 void Station::Rewind() {
   const std::shared_ptr<Client> client = Current();
   client->SetDevice(type_.device);
+  for (const Toggle& toggle : type_.toggles) {
+    const auto last = std::ranges::find(toggle.values, nullptr) - 1;
+    client->Set(toggle.key, *last);
+  }
+  format_ = 0;
   if (type_.role == Role::Renderer) return;
   const auto formats = client->As<IZDFormat>();
   formats->SetVideoFormat(FormatListType::Input, nullptr);

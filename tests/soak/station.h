@@ -46,7 +46,7 @@ class Station {
   // is sent back to its own. Between Park and Resume the client thread makes no call.
   void Park();
   void Close();
-  // Back to the device that the class started on, without a chosen format.
+  // Back to the device that the class started on, its properties' defaults and its first format.
   void Rewind();
   void Resume() { parking_ = false; }
   // Whether frames flow again in time.
