@@ -67,6 +67,10 @@ inline constexpr int32_t kStreamingDevices = 8;
 
 inline constexpr uint32_t kRendererFormats[] = {eMVF_PAL, eMVF_HD720_50p, eMVF_HD1080_50i};
 
+// The DirectShow source is not among them: under Wine the system's device enumerator keeps a
+// registry key open for every moniker that it hands out or parses, and every filter graph leaves
+// one event behind when it is released, so about a dozen handles stay after each cycle whatever the
+// source releases.
 inline constexpr SoakClass kClasses[] = {
     {"DeckLink source", CLSID_ZDLiveBMD, Role::Source, 0, 1, kDeckLinkSourceToggles},
     {"AJA source", CLSID_ZDLiveAJA, Role::Source, 0, 1, kAjaSourceToggles},
