@@ -98,8 +98,9 @@ class Bench {
   explicit Bench(const Standard& standard)
       : standard_(standard),
         bar_(std::max(1, std::min(Cores(), kCoresOfTheBar) / standard.coresPerChannel)) {
-    std::vector<sim::CardSpec> cards(kMostBars * bar_);
-    for (size_t i = 0; i < cards.size(); ++i) cards[i].attributes[sim::CardSpec::PersistentId] += i;
+    std::vector<sim::CardProfile> cards(kMostBars * bar_);
+    for (size_t i = 0; i < cards.size(); ++i)
+      cards[i].attributes[sim::CardProfile::PersistentId] += i;
     driver_->Install(cards, sim::Pace::RealTime);
   }
 

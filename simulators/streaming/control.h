@@ -1,7 +1,7 @@
 // How tests and benchmarks steer the simulated streaming driver:
 //
 //   const auto driver = sim::StreamingDriver();
-//   driver->Install({sim::StreamingDeviceSpec{}}, sim::Pace::Stepped);
+//   driver->Install({sim::StreamingDeviceProfile{}}, sim::Pace::Stepped);
 //   ... have the module start capturing, and wait for driver->Device(0).IsEncoding() ...
 //   driver->Device(0).Step(25);
 //
@@ -24,7 +24,7 @@ inline constexpr int kClipPictures = 48;
 inline constexpr int kClipKeyFrameInterval = 24;
 inline constexpr int kClipToneHertz = 1000;
 
-struct StreamingDeviceSpec {
+struct StreamingDeviceProfile {
   std::wstring name = L"Simulated Encoder";
   decklink::DisplayMode signal = decklink::DisplayMode::Pal;
   std::vector<uint32_t> presets = {0, 1, 2, 3, 4, 5, 6};
@@ -65,7 +65,7 @@ class StreamingDeviceControl {
 
 ZD_INTERFACE(IStreamingSimulator, IUnknown, "3C9A61E5-52D7-4B80-A1F4-6E08D3B7C592") {
   // Replaces the devices, without notifications.
-  virtual void Install(const std::vector<zd::sim::StreamingDeviceSpec>& devices,
+  virtual void Install(const std::vector<zd::sim::StreamingDeviceProfile>& devices,
                        zd::sim::Pace pace) = 0;
   virtual zd::sim::StreamingDeviceControl& Device(size_t index) = 0;
   // How many discovery objects hold a callback.

@@ -46,17 +46,17 @@ class Packet : public ComObjectRoot,
 
 }  // namespace
 
-StreamingDevice::StreamingDevice(Bus& bus, StreamingDeviceSpec spec, Pace pace)
+StreamingDevice::StreamingDevice(Bus& bus, StreamingDeviceProfile profile, Pace pace)
     : bus_(bus),
-      spec_(std::move(spec)),
-      signal_(spec_.signal),
-      mode_(MakePreset(log_, spec_.presets.at(0))),
+      profile_(std::move(profile)),
+      signal_(profile_.signal),
+      mode_(MakePreset(log_, profile_.presets.at(0))),
       ticker_([this] { SendNextPicture(); }, pace) {}
 
 HRESULT StreamingDevice::GetDisplayName(BSTR* name) {
   SIMULATED_CALL(log_, "GetDisplayName");
   RETURN_HR_IF_NULL(E_POINTER, name);
-  SetOptionalOut(name, spec_.name);
+  SetOptionalOut(name, profile_.name);
   return S_OK;
 }
 
@@ -77,7 +77,7 @@ HRESULT StreamingDevice::GetVideoEncodingModePresetIterator(
     DisplayMode input, IBMDStreamingVideoEncodingModePresetIterator** presets) {
   SIMULATED_CALL(log_, "GetVideoEncodingModePresetIterator", input);
   RETURN_HR_IF(E_INVALIDARG, input == DisplayMode::Unknown || input == DisplayMode::None);
-  return MakePresetIterator(log_, spec_.presets).CopyTo(presets);
+  return MakePresetIterator(log_, profile_.presets).CopyTo(presets);
 }
 
 HRESULT StreamingDevice::SetVideoEncodingMode(IBMDStreamingVideoEncodingMode* mode) {

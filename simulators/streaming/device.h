@@ -15,9 +15,9 @@ class StreamingDevice : public ComObjectRoot,
  public:
   using Interfaces = InterfaceMap<IBMDStreamingDevice, IBMDStreamingDeviceInput>;
 
-  StreamingDevice(Bus& bus, StreamingDeviceSpec spec, Pace pace);
+  StreamingDevice(Bus& bus, StreamingDeviceProfile profile, Pace pace);
 
-  const StreamingDeviceSpec& Spec() const { return spec_; }
+  const StreamingDeviceProfile& Profile() const { return profile_; }
   bool IsPlugged() const { return plugged_; }
 
   HRESULT GetModelName(BSTR* name) override { return GetDisplayName(name); }
@@ -49,7 +49,7 @@ class StreamingDevice : public ComObjectRoot,
   HRESULT Deliver(const StreamPacket& packet);
 
   Bus& bus_;
-  const StreamingDeviceSpec spec_;
+  const StreamingDeviceProfile profile_;
   CallLog log_;
   std::atomic<bool> plugged_ = true;
   std::atomic<decklink::DisplayMode> signal_;

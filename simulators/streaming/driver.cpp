@@ -20,10 +20,10 @@ class Driver {
   Bus bus;
   CallLog log;
 
-  void Install(const std::vector<StreamingDeviceSpec>& specs, Pace pace) {
+  void Install(const std::vector<StreamingDeviceProfile>& profiles, Pace pace) {
     Devices devices;
-    for (const auto& spec : specs) {
-      devices.push_back(MakeObject<StreamingDevice>(bus, spec, pace).Detach());
+    for (const auto& profile : profiles) {
+      devices.push_back(MakeObject<StreamingDevice>(bus, profile, pace).Detach());
     }
     std::scoped_lock lock(lock_);
     installed_ = std::move(devices);
@@ -41,7 +41,7 @@ class Driver {
   }
 
  private:
-  Driver() { Install({StreamingDeviceSpec{}}, Pace::RealTime); }
+  Driver() { Install({StreamingDeviceProfile{}}, Pace::RealTime); }
 
   mutable SlimLock lock_;
   Devices installed_;
@@ -62,7 +62,7 @@ class Discovery : public ComObjectRoot, public IBMDStreamingDiscovery {
 
     Devices devices = driver_.Plugged();
     const auto late = std::ranges::find_if(
-        devices, [](const auto* device) { return device->Spec().arrivalMilliseconds > 0; });
+        devices, [](const auto* device) { return device->Profile().arrivalMilliseconds > 0; });
     PostArrivals({devices.begin(), late});
     // So that a prompt device is in time also on a machine that is too busy to run this thread.
     bus_.notifications.Flush(kPromptArrivalMilliseconds);
@@ -74,7 +74,7 @@ class Discovery : public ComObjectRoot, public IBMDStreamingDiscovery {
     SIMULATED_CALL(driver_.log, "UninstallDeviceNotifications");
     const Bus::Listener listener = bus_.Remove(installation_);
     for (StreamingDevice* device : driver_.Plugged()) {
-      if (!listener || !device->Spec().removalOnUninstall) continue;
+      if (!listener || !device->Profile().removalOnUninstall) continue;
       bus_.notifications.Post([=] { listener->StreamingDeviceRemoved(device); });
     }
     return S_OK;
@@ -86,7 +86,7 @@ class Discovery : public ComObjectRoot, public IBMDStreamingDiscovery {
   void PostArrivals(std::span<StreamingDevice*> devices) {
     for (StreamingDevice* device : devices) {
       bus_.notifications.Post([device, &bus = bus_, installation = installation_.load()] {
-        if (const DWORD delay = device->Spec().arrivalMilliseconds) Sleep(delay);
+        if (const DWORD delay = device->Profile().arrivalMilliseconds) Sleep(delay);
         if (const auto listener = bus.Find(installation)) listener->StreamingDeviceArrived(device);
       });
     }
@@ -101,7 +101,7 @@ class Controller : public ComObjectRoot, public IStreamingSimulator {
  public:
   using Interfaces = InterfaceMap<IStreamingSimulator, FreeThreadedMarshaler>;
 
-  void Install(const std::vector<StreamingDeviceSpec>& devices, Pace pace) override {
+  void Install(const std::vector<StreamingDeviceProfile>& devices, Pace pace) override {
     driver_.Install(devices, pace);
   }
   StreamingDeviceControl& Device(size_t index) override { return *driver_.Installed().at(index); }

@@ -98,7 +98,7 @@ TEST_F(AjaCapture, DeliversExactPicturesAudioTimesAndTimecode) {
 
 TEST_F(AjaCapture, SetsEachChannelUpForItsOwnInput) {
   const struct {
-    sim::Ntv2CardSpec card;
+    sim::Ntv2CardProfile card;
     int32_t entry;
     ntv2::Channel channel;
     uint32_t routerSource, reference;

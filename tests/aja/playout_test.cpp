@@ -18,7 +18,7 @@ class AjaPlayout : public testing::Test {
  protected:
   AjaPlayout() { Install({}); }
 
-  void Install(const sim::Ntv2CardSpec& card) {
+  void Install(const sim::Ntv2CardProfile& card) {
     renderer.reset();
     output.reset();
     rig.emplace(std::vector{card});

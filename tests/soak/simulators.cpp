@@ -65,7 +65,7 @@ constexpr CoreCall kPlantedCoreCalls[] = {CoreCall::CreateFrame, CoreCall::Creat
 }  // namespace
 
 Simulators::Simulators() : decklink_(sim::DeckLinkDriver()), streaming_(sim::StreamingDriver()) {
-  std::vector<sim::CardSpec> cards(kDeckLinkCards);
+  std::vector<sim::CardProfile> cards(kDeckLinkCards);
   for (size_t i = 0; i < cards.size(); ++i) {
     cards[i].displayName = L"Soak Card " + std::to_wstring(i + 1);
     cards[i].attributes[decklink::Attribute::PersistentId] = 0x50A0 + static_cast<int64_t>(i);
@@ -77,7 +77,7 @@ Simulators::Simulators() : decklink_(sim::DeckLinkDriver()), streaming_(sim::Str
                    .movesData = false,
                    .signal = {VideoFormat::SD625i50}}},
                  sim::Pace::RealTime);
-  std::vector<sim::StreamingDeviceSpec> encoders(kStreamingDevices);
+  std::vector<sim::StreamingDeviceProfile> encoders(kStreamingDevices);
   for (size_t i = 0; i < encoders.size(); ++i) {
     encoders[i].name = L"Soak Encoder " + std::to_wstring(i + 1);
   }

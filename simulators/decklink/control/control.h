@@ -1,7 +1,7 @@
 // How tests, benchmarks and the demo steer the simulated DeckLink driver:
 //
 //   const auto driver = sim::DeckLinkDriver();
-//   driver->Install({sim::CardSpec{}}, sim::Pace::Stepped);
+//   driver->Install({sim::CardProfile{}}, sim::Pace::Stepped);
 //   sim::CardControl& card = driver->Card(0);
 //   ... have the module start capturing ...
 //   card.Input().Step(25);
@@ -15,7 +15,7 @@
 #include "platform/decklink/deck_control.h"
 #include "simulators/common/call_log.h"
 #include "simulators/common/ticker.h"
-#include "simulators/decklink/control/card_spec.h"
+#include "simulators/decklink/control/card_profile.h"
 #include "simulators/decklink/control/signals.h"
 
 namespace zd::sim {
@@ -158,7 +158,7 @@ class CardControl {
   virtual OutputControl& Output() = 0;
   virtual DeckControl& Deck() = 0;
 
-  virtual void Change(const std::function<void(CardSpec&)>& change) = 0;
+  virtual void Change(const std::function<void(CardProfile&)>& change) = 0;
   // Flags read 0 or 1. Empty for a setting that has no value yet.
   virtual std::optional<int64_t> Configured(decklink::ConfigItem setting) const = 0;
   virtual KeyerState Keyer() const = 0;
@@ -175,7 +175,7 @@ class CardControl {
 
 ZD_INTERFACE(IDeckLinkSimulator, IUnknown, "7D0C54B1-93E6-4A0F-8C27-5B61E2F4A9D3") {
   // Replaces the cards that new iterators find.
-  virtual void Install(const std::vector<zd::sim::CardSpec>& cards, zd::sim::Pace pace) = 0;
+  virtual void Install(const std::vector<zd::sim::CardProfile>& cards, zd::sim::Pace pace) = 0;
   virtual zd::sim::CardControl& Card(size_t index) = 0;
   // From now on the input of one card gets a frame for each slot that the output of the other (or
   // the same) card plays, in place of its own signal. Stepping such an input gives no signal.

@@ -15,38 +15,40 @@ int64_t StartOfFrame(DisplayMode mode, int64_t frame, int64_t scale) {
 
 }  // namespace
 
-void Board::Change(const std::function<void(CardSpec&)>& change) {
+void Board::Change(const std::function<void(CardProfile&)>& change) {
   std::scoped_lock lock(lock_);
-  change(spec_);
+  change(profile_);
 }
 
 std::optional<int64_t> Board::Find(decklink::Attribute attribute) const {
   std::shared_lock lock(lock_);
-  const auto found = spec_.attributes.find(attribute);
-  return found == spec_.attributes.end() ? std::nullopt : std::optional(found->second);
+  const auto found = profile_.attributes.find(attribute);
+  return found == profile_.attributes.end() ? std::nullopt : std::optional(found->second);
 }
 
 bool Board::Takes(DisplayMode mode) const {
   std::shared_lock lock(lock_);
-  return decklink::FormatFromDisplayMode(mode) != eMVF_Custom && !spec_.refusedModes.contains(mode);
+  return decklink::FormatFromDisplayMode(mode) != eMVF_Custom &&
+         !profile_.refusedModes.contains(mode);
 }
 
 bool Board::Takes(PixelFormat pixels) const {
   std::shared_lock lock(lock_);
-  return decklink::FourccFromPixelFormat(pixels, 0) && !spec_.refusedPixelFormats.contains(pixels);
+  return decklink::FourccFromPixelFormat(pixels, 0) &&
+         !profile_.refusedPixelFormats.contains(pixels);
 }
 
 bool Board::TakesAudio(uint32_t rate, uint32_t bits, uint32_t channels) const {
   const int64_t most = Find(decklink::Attribute::MaxAudioChannels).value_or(channels);
   std::shared_lock lock(lock_);
-  return rate == decklink::kAudioRate && spec_.audioBits.contains(bits) &&
-         spec_.audioChannels.contains(channels) && channels <= most;
+  return rate == decklink::kAudioRate && profile_.audioBits.contains(bits) &&
+         profile_.audioChannels.contains(channels) && channels <= most;
 }
 
 bool Board::Claim(uint32_t side) {
   const uint32_t inTheWay = Has(decklink::Attribute::FullDuplex) ? side : UINT32_MAX;
   std::scoped_lock lock(lock_);
-  if ((claimed_ | spec_.busy) & inTheWay) return false;
+  if ((claimed_ | profile_.busy) & inTheWay) return false;
   claimed_ |= side;
   return true;
 }
@@ -58,7 +60,7 @@ void Board::Vacate(uint32_t side) {
 
 uint32_t Board::BusyState() const {
   std::shared_lock lock(lock_);
-  return claimed_ | spec_.busy;
+  return claimed_ | profile_.busy;
 }
 
 Buffer Board::TakeBuffer(size_t size) {

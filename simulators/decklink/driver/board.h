@@ -18,7 +18,7 @@ using Buffer = std::shared_ptr<const test::GuardedBuffer>;
 // Lives as long as the process. Its lock is a leaf.
 class Board {
  public:
-  explicit Board(CardSpec spec) : spec_(std::move(spec)) {}
+  explicit Board(CardProfile profile) : profile_(std::move(profile)) {}
 
   CallLog log;
   std::atomic<int> liveObjects = 0;
@@ -26,9 +26,9 @@ class Board {
   template <class Reader>
   auto Read(Reader reader) const {
     std::shared_lock lock(lock_);
-    return std::invoke(reader, spec_);
+    return std::invoke(reader, profile_);
   }
-  void Change(const std::function<void(CardSpec&)>& change);
+  void Change(const std::function<void(CardProfile&)>& change);
 
   std::optional<int64_t> Find(decklink::Attribute attribute) const;
   bool Has(decklink::Attribute attribute) const { return Find(attribute).value_or(0) != 0; }
@@ -47,7 +47,7 @@ class Board {
 
  private:
   mutable SlimLock lock_;
-  CardSpec spec_;
+  CardProfile profile_;
   uint32_t claimed_ = 0;
   std::multimap<size_t, std::unique_ptr<const test::GuardedBuffer>> spareBuffers_;
 };

@@ -24,16 +24,17 @@ class SimulatedCard : public ComObjectRoot,
                    IDeckLinkKeyer, IDeckLinkInput, IDeckLinkOutput,
                    InterfaceAlias<IDeckLinkOutput, decklink::kOlderOutput>, IDeckLinkDeckControl>;
 
-  SimulatedCard(CardSpec spec, Pace pace)
-      : Board(std::move(spec)),
+  SimulatedCard(CardProfile profile, Pace pace)
+      : Board(std::move(profile)),
         CardSettings(static_cast<Board&>(*this)),
         CardInput(static_cast<Board&>(*this), pace),
         CardOutput(static_cast<Board&>(*this), pace),
         CardDeck(static_cast<Board&>(*this), pace) {}
 
   bool RefusesInterface(REFIID id) const {
-    return Read(
-        [&](const CardSpec& spec) { return std::ranges::count(spec.missingInterfaces, id); });
+    return Read([&](const CardProfile& profile) {
+      return std::ranges::count(profile.missingInterfaces, id);
+    });
   }
 
   CallLog& Log() override { return log; }
@@ -41,7 +42,7 @@ class SimulatedCard : public ComObjectRoot,
   OutputControl& Output() override { return *this; }
   DeckControl& Deck() override { return *this; }
 
-  void Change(const std::function<void(CardSpec&)>& change) override { Board::Change(change); }
+  void Change(const std::function<void(CardProfile&)>& change) override { Board::Change(change); }
   std::optional<int64_t> Configured(decklink::ConfigItem setting) const override {
     return ValueOf(setting);
   }

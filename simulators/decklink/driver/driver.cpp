@@ -17,11 +17,11 @@ class Rack {
 
   CallLog log;
 
-  void Install(const std::vector<CardSpec>& specs, Pace pace) {
+  void Install(const std::vector<CardProfile>& profiles, Pace pace) {
     std::scoped_lock lock(lock_);
     installed_.clear();
-    for (const CardSpec& spec : specs) {
-      installed_.push_back(all_.emplace_back(MakeObject<SimulatedCard>(spec, pace)).Get());
+    for (const CardProfile& profile : profiles) {
+      installed_.push_back(all_.emplace_back(MakeObject<SimulatedCard>(profile, pace)).Get());
     }
   }
 
@@ -32,9 +32,9 @@ class Rack {
 
  private:
   Rack() {
-    std::vector<CardSpec> specs(kDefaultCards);
-    for (int i = 0; i < kDefaultCards; ++i) specs[i].attributes[CardSpec::PersistentId] += i;
-    Install(specs, Pace::RealTime);
+    std::vector<CardProfile> profiles(kDefaultCards);
+    for (int i = 0; i < kDefaultCards; ++i) profiles[i].attributes[CardProfile::PersistentId] += i;
+    Install(profiles, Pace::RealTime);
 
     // For a client that cannot reach the control interface, as in the demo.
     if (GetEnvironmentVariableW(L"ZD_SIMULATED_CABLE", nullptr, 0)) {
@@ -69,7 +69,7 @@ class Controller : public ComObjectRoot, public IDeckLinkSimulator {
  public:
   using Interfaces = InterfaceMap<IDeckLinkSimulator, FreeThreadedMarshaler>;
 
-  void Install(const std::vector<CardSpec>& cards, Pace pace) override {
+  void Install(const std::vector<CardProfile>& cards, Pace pace) override {
     rack_.Install(cards, pace);
   }
   CardControl& Card(size_t index) override { return At(index); }

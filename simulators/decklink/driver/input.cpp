@@ -45,7 +45,7 @@ CardInput::CardInput(Board& board, Pace pace)
     : board_(board), pace_(pace), ticker_([this] { Tick(); }, pace) {}
 
 bool CardInput::Supports(const Video& video) const {
-  uint32_t refused = board_.Read(&CardSpec::refusedInputFlags);
+  uint32_t refused = board_.Read(&CardProfile::refusedInputFlags);
   if (!board_.Has(decklink::Attribute::FormatDetection)) refused |= decklink::kInputDetectFormat;
   return board_.Takes(video.mode) && board_.Takes(video.pixels) && !(video.flags & refused);
 }

@@ -28,7 +28,7 @@ CardOutput::CardOutput(Board& board, Pace pace)
       ticker_([this] { Tick(); }, pace) {}
 
 bool CardOutput::Supports(DisplayMode mode, uint32_t flags) const {
-  return board_.Takes(mode) && !(flags & board_.Read(&CardSpec::refusedOutputFlags));
+  return board_.Takes(mode) && !(flags & board_.Read(&CardProfile::refusedOutputFlags));
 }
 
 HRESULT CardOutput::DoesSupportVideoMode(DisplayMode mode, PixelFormat pixels, uint32_t flags,
@@ -257,7 +257,7 @@ HRESULT CardOutput::GetHardwareReferenceClock(int64_t scale, int64_t* time, int6
 
 HRESULT CardOutput::GetReferenceStatus(decklink::ReferenceStatus* status) {
   SIMULATED_CALL(board_.log, "Output.GetReferenceStatus");
-  return Answer(status, board_.Read(&CardSpec::reference));
+  return Answer(status, board_.Read(&CardProfile::reference));
 }
 
 }  // namespace zd::sim

@@ -22,13 +22,13 @@ HRESULT AnswerText(BSTR* out, std::wstring_view text) {
 
 HRESULT CardSettings::GetModelName(BSTR* name) {
   SIMULATED_CALL(board_.log, "Card.GetModelName");
-  return AnswerText(name, board_.Read(&CardSpec::modelName));
+  return AnswerText(name, board_.Read(&CardProfile::modelName));
 }
 
 HRESULT CardSettings::GetDisplayName(BSTR* name) {
   SIMULATED_CALL(board_.log, "Card.GetDisplayName");
-  const std::wstring shown = board_.Read(&CardSpec::displayName);
-  return AnswerText(name, shown.empty() ? board_.Read(&CardSpec::modelName) : shown);
+  const std::wstring shown = board_.Read(&CardProfile::displayName);
+  return AnswerText(name, shown.empty() ? board_.Read(&CardProfile::modelName) : shown);
 }
 
 HRESULT CardSettings::GetFlag(Attribute attribute, BOOL* value) {

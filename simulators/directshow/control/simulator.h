@@ -5,7 +5,7 @@
 #include "interfaces/declare.h"
 #include "simulators/common/call_log.h"
 #include "simulators/common/ticker.h"
-#include "simulators/directshow/control/device_spec.h"
+#include "simulators/directshow/control/device_profile.h"
 
 namespace zd::sim::dshow {
 
@@ -44,7 +44,7 @@ inline constexpr CLSID kSimulatorClass = MakeGuid("7B1D6E40-52C3-4E0F-9A57-3C8D2
 ZD_INTERFACE(IDirectShowSimulator, IUnknown, "7B1D6E41-52C3-4E0F-9A57-3C8D21F0D501") {
   // Registers the device below HKEY_CLASSES_ROOT, which a test overrides first. The device lasts as
   // long as the process.
-  virtual zd::sim::dshow::Device& Plug(zd::sim::dshow::DeviceSpec spec) = 0;
+  virtual zd::sim::dshow::Device& Plug(zd::sim::dshow::DeviceProfile profile) = 0;
 
   // For filters that are opened from now on.
   virtual void SetPace(zd::sim::Pace pace) = 0;

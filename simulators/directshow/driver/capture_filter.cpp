@@ -9,7 +9,7 @@ void CaptureFilter::FinalRelease() {
 }
 
 bool CaptureFilter::RefusesInterface(REFIID id) const {
-  if (id == IID_IReferenceClock) return !device_ || !device_->Spec().offersClock;
+  if (id == IID_IReferenceClock) return !device_ || !device_->Profile().offersClock;
   if (id == IID_IAMAnalogVideoDecoder) return !input_;
   return id == IID_ISpecifyPropertyPages && !device_;
 }
@@ -27,8 +27,8 @@ HRESULT CaptureFilter::GetState(DWORD milliseconds, FILTER_STATE* state) {
 }
 
 HRESULT CaptureFilter::QueryVendorInfo(LPWSTR* vendor) {
-  RETURN_HR_IF(E_NOTIMPL, !device_ || device_->Spec().vendor.empty());
-  return CopyToTaskMemory(device_->Spec().vendor, vendor);
+  RETURN_HR_IF(E_NOTIMPL, !device_ || device_->Profile().vendor.empty());
+  return CopyToTaskMemory(device_->Profile().vendor, vendor);
 }
 
 HRESULT CaptureFilter::GetTime(REFERENCE_TIME* time) {
@@ -42,11 +42,11 @@ HRESULT CaptureFilter::put_TVFormat(LONG standard) {
 }
 
 HRESULT CaptureFilter::OnLoaded() {
-  const DeviceSpec& spec = device_->Spec();
-  while (outputs_.size() < spec.pins.size()) {
+  const DeviceProfile& profile = device_->Profile();
+  while (outputs_.size() < profile.pins.size()) {
     outputs_.emplace_back(Unknown(), *this, *device_, outputs_.size());
   }
-  if (!spec.lines.empty()) input_.emplace(Unknown(), *this, L"Analog Video In");
+  if (!profile.lines.empty()) input_.emplace(Unknown(), *this, L"Analog Video In");
   return device_->Open(*this);
 }
 
@@ -81,17 +81,17 @@ void CaptureFilter::AfterStateChange(FILTER_STATE from, FILTER_STATE to) {
 }
 
 void CaptureFilter::Tick() {
-  const DeviceSpec& spec = device_->Spec();
+  const DeviceProfile& profile = device_->Profile();
   const int64_t origin = origin_;
   if (lost_) return;
   if (origin == kNoTime) {
-    if (spec.deliversInPause) outputs_.front().DeliverFirst();
+    if (profile.deliversInPause) outputs_.front().DeliverFirst();
     return;
   }
   const auto elapsed = static_cast<double>(Hardware::Instance().Now() - origin);
   // Sound pins come last, and deliver first.
   for (auto pin = outputs_.rbegin(); pin != outputs_.rend(); ++pin) {
-    pin->DeliverUntil(RoundToInt64(elapsed * spec.speed));
+    pin->DeliverUntil(RoundToInt64(elapsed * profile.speed));
   }
 }
 

@@ -24,9 +24,9 @@ bool Matches(const MediaType& capability, const AM_MEDIA_TYPE& type) {
 
 CapturePin::CapturePin(CBaseFilter& filter, HardwareDevice& device, size_t index)
     : OutputPin(filter, Format(L"Capture %u", index),
-                {device.Spec().bringsAllocator, device.Spec().stampsOnly}),
+                {device.Profile().bringsAllocator, device.Profile().stampsOnly}),
       device_(device),
-      capabilities_(device.Spec().pins[index]),
+      capabilities_(device.Profile().pins[index]),
       scripted_(index == 0) {}
 
 HRESULT CapturePin::Connect(IPin* receiver, const AM_MEDIA_TYPE* type) {
@@ -113,7 +113,8 @@ MediaTypeList CapturePin::OfferedTypes() {
 }
 
 bool CapturePin::Accepts(const AM_MEDIA_TYPE& type) {
-  if (type.formattype == FORMAT_VideoInfo2 && !device_.Spec().takesSecondHeaderForm) return false;
+  if (type.formattype == FORMAT_VideoInfo2 && !device_.Profile().takesSecondHeaderForm)
+    return false;
   return std::ranges::any_of(capabilities_,
                              [&](const auto& capability) { return Matches(capability, type); });
 }

@@ -35,12 +35,12 @@ HRESULT CrossbarFilter::get_CrossbarPinInfo(BOOL isInput, LONG index, LONG* rela
   RETURN_HR_IF(E_POINTER, !related || !type);
   RETURN_HR_IF(E_INVALIDARG, static_cast<size_t>(index) >= (isInput ? inputs_.size() : 1));
   *related = -1;
-  *type = isInput ? device_->Spec().lines[index] : LONG{PhysConn_Video_VideoDecoder};
+  *type = isInput ? device_->Profile().lines[index] : LONG{PhysConn_Video_VideoDecoder};
   return S_OK;
 }
 
 HRESULT CrossbarFilter::OnLoaded() {
-  while (inputs_.size() < device_->Spec().lines.size()) {
+  while (inputs_.size() < device_->Profile().lines.size()) {
     inputs_.emplace_back(Unknown(), *this, Format(L"Line %u", inputs_.size()));
   }
   return S_OK;

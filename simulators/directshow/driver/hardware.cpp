@@ -17,19 +17,19 @@ std::wstring InstanceKey(REFGUID category, const std::wstring& path) {
 }
 
 HRESULT RegisterInstance(REFGUID category, REFCLSID classId, const std::wstring& name,
-                         const DeviceSpec& spec) {
+                         const DeviceProfile& profile) {
   RegistryKey key;
-  RETURN_IF_FAILED(key.Create(HKEY_CLASSES_ROOT, InstanceKey(category, spec.path)));
+  RETURN_IF_FAILED(key.Create(HKEY_CLASSES_ROOT, InstanceKey(category, profile.path)));
   RETURN_IF_FAILED(key.WriteText(L"FriendlyName", name));
   RETURN_IF_FAILED(key.WriteText(L"CLSID", GuidToText(classId)));
-  for (const auto& [entry, text] : spec.texts) RETURN_IF_FAILED(key.WriteText(entry, text));
-  return key.WriteText(kDevicePath, spec.path);
+  for (const auto& [entry, text] : profile.texts) RETURN_IF_FAILED(key.WriteText(entry, text));
+  return key.WriteText(kDevicePath, profile.path);
 }
 
 }  // namespace
 
-HardwareDevice::HardwareDevice(DeviceSpec spec) : spec_(std::move(spec)) {
-  if (spec_.path.empty()) spec_.path = L"usb#" + spec_.name;
+HardwareDevice::HardwareDevice(DeviceProfile profile) : profile_(std::move(profile)) {
+  if (profile_.path.empty()) profile_.path = L"usb#" + profile_.name;
 }
 
 int HardwareDevice::OpenCount() const { return static_cast<int>(OpenFilters().size()); }
@@ -68,14 +68,16 @@ Script HardwareDevice::TakeScript() {
 }
 
 HRESULT HardwareDevice::Register() const {
-  RETURN_IF_FAILED(RegisterInstance(spec_.category, kCaptureFilterClass, spec_.name, spec_));
-  RETURN_HR_IF(S_OK, spec_.lines.empty());
-  return RegisterInstance(AM_KSCATEGORY_CROSSBAR, kCrossbarClass, spec_.name + L" Crossbar", spec_);
+  RETURN_IF_FAILED(
+      RegisterInstance(profile_.category, kCaptureFilterClass, profile_.name, profile_));
+  RETURN_HR_IF(S_OK, profile_.lines.empty());
+  return RegisterInstance(AM_KSCATEGORY_CROSSBAR, kCrossbarClass, profile_.name + L" Crossbar",
+                          profile_);
 }
 
 void HardwareDevice::Unregister() const {
-  for (const GUID& category : {spec_.category, AM_KSCATEGORY_CROSSBAR}) {
-    RegDeleteKeyW(HKEY_CLASSES_ROOT, InstanceKey(category, spec_.path).c_str());
+  for (const GUID& category : {profile_.category, AM_KSCATEGORY_CROSSBAR}) {
+    RegDeleteKeyW(HKEY_CLASSES_ROOT, InstanceKey(category, profile_.path).c_str());
   }
 }
 
@@ -117,18 +119,18 @@ Hardware& Hardware::Instance() {
 
 Hardware::Hardware() {
   constexpr int64_t kThirtyHertz = 333'333;
-  DeviceSpec camera =
+  DeviceProfile camera =
       Camera(L"Simulated Camera",
              {VideoType({kYUY2, 1280, 720}), VideoType({kYUY2, 640, 480}, kThirtyHertz),
               VideoType({kUYVY, 1920, 1080}), VideoType({kMJPG, 1280, 720}, kThirtyHertz)});
-  DeviceSpec microphone = Microphone(L"Simulated Microphone", {AudioType(), AudioType(44100)});
+  DeviceProfile microphone = Microphone(L"Simulated Microphone", {AudioType(), AudioType(44100)});
   camera.offersClock = microphone.offersClock = false;
   stock_ = {&Add(camera), &Add(microphone)};
 }
 
-HardwareDevice& Hardware::Add(DeviceSpec spec) {
+HardwareDevice& Hardware::Add(DeviceProfile profile) {
   std::scoped_lock lock(lock_);
-  return devices_.emplace_back(std::move(spec));
+  return devices_.emplace_back(std::move(profile));
 }
 
 HRESULT Hardware::Find(IPropertyBag* bag, HardwareDevice*& device) {
@@ -136,7 +138,7 @@ HRESULT Hardware::Find(IPropertyBag* bag, HardwareDevice*& device) {
   Variant path;
   RETURN_IF_FAILED(bag->Read(kDevicePath, path.Put(), nullptr));
   for (HardwareDevice* candidate : Devices()) {
-    if (candidate->Spec().path == path.Text()) device = candidate;
+    if (candidate->Profile().path == path.Text()) device = candidate;
   }
   return device ? S_OK : VFW_E_NO_CAPTURE_HARDWARE;
 }
@@ -144,7 +146,7 @@ HRESULT Hardware::Find(IPropertyBag* bag, HardwareDevice*& device) {
 void Hardware::Advance(int64_t time) {
   auto devices = Devices();
   std::ranges::stable_partition(devices, [](const HardwareDevice* device) {
-    return device->Spec().category == CLSID_AudioInputDeviceCategory;
+    return device->Profile().category == CLSID_AudioInputDeviceCategory;
   });
   for (int64_t left = time; left > 0; left -= kAudioChunkTime) {
     steppedTime_ += std::min(left, kAudioChunkTime);

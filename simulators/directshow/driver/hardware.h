@@ -24,7 +24,7 @@ struct Script {
 
 class HardwareDevice final : public Device {
  public:
-  explicit HardwareDevice(DeviceSpec spec);
+  explicit HardwareDevice(DeviceProfile profile);
 
   CallLog& Log() override { return log_; }
   int OpenCount() const override;
@@ -36,7 +36,7 @@ class HardwareDevice final : public Device {
   void Flush() override;
   void EndStream() override;
 
-  const DeviceSpec& Spec() const { return spec_; }
+  const DeviceProfile& Profile() const { return profile_; }
   // Lists the device, and its crossbar, for the system's enumerator.
   HRESULT Register() const;
   void Unregister() const;
@@ -51,7 +51,7 @@ class HardwareDevice final : public Device {
  private:
   void SetPresent(bool present);
 
-  DeviceSpec spec_;
+  DeviceProfile profile_;
   CallLog log_;
   mutable SlimLock lock_;
   bool present_ = true;
@@ -66,7 +66,7 @@ class Hardware {
 
   // One camera and one microphone, which are registered with the DLL.
   std::vector<HardwareDevice*> StockDevices() { return stock_; }
-  HardwareDevice& Add(DeviceSpec spec);
+  HardwareDevice& Add(DeviceProfile profile);
   // The device that a moniker's property bag names.
   HRESULT Find(IPropertyBag* bag, HardwareDevice*& device);
 

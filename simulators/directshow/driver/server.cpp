@@ -11,8 +11,8 @@ class Simulator : public ComObjectRoot, public IDirectShowSimulator {
  public:
   using Interfaces = InterfaceMap<IDirectShowSimulator>;
 
-  Device& Plug(DeviceSpec spec) override {
-    HardwareDevice& device = Hardware::Instance().Add(std::move(spec));
+  Device& Plug(DeviceProfile profile) override {
+    HardwareDevice& device = Hardware::Instance().Add(std::move(profile));
     device.Register();
     return device;
   }

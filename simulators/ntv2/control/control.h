@@ -21,7 +21,7 @@ struct Ntv2Signal {
   bool hasTimecode = true;
 };
 
-struct Ntv2CardSpec {
+struct Ntv2CardProfile {
   std::string identifier = "Sim0";
   uint32_t deviceId = ntv2::kMultiformatDevices[0];
   uint32_t channels = 4;
@@ -105,7 +105,7 @@ inline constexpr CLSID kNtv2SimulatorClass = {
 
 struct INtv2Simulator : IUnknown {
   // Replaces the cards that later scans find.
-  virtual void Install(const std::vector<Ntv2CardSpec>& cards, Pace pace) = 0;
+  virtual void Install(const std::vector<Ntv2CardProfile>& cards, Pace pace) = 0;
   virtual Ntv2CardControl& Card(size_t index) = 0;
   // The calls of INtv2Driver.
   virtual CallLog& Log() = 0;

@@ -8,22 +8,22 @@ namespace zd::sim {
 
 using namespace ntv2;
 
-Ntv2Card::Ntv2Card(Ntv2CardSpec spec, Pace pace)
-    : spec_(std::move(spec)), channels_(spec_.channels), audio_(spec_.audioSystems) {
+Ntv2Card::Ntv2Card(Ntv2CardProfile profile, Pace pace)
+    : profile_(std::move(profile)), channels_(profile_.channels), audio_(profile_.audioSystems) {
   Store(kTaskModeField, kTasksByDriver);
   CreatePorts(pace);
 }
 
 DeviceInfo Ntv2Card::Describe(uint32_t boardNumber) const {
-  DeviceInfo info{.deviceId = spec_.deviceId,
+  DeviceInfo info{.deviceId = profile_.deviceId,
                   .boardNumber = boardNumber,
                   .boardType = kScanBoardMask,
-                  .channels = spec_.channels,
-                  .videoInputs = spec_.videoInputs,
-                  .videoOutputs = spec_.videoOutputs,
-                  .audioSystems = spec_.audioSystems,
-                  .audioChannels = spec_.audioChannels};
-  spec_.identifier.copy(info.identifier, sizeof info.identifier - 1);
+                  .channels = profile_.channels,
+                  .videoInputs = profile_.videoInputs,
+                  .videoOutputs = profile_.videoOutputs,
+                  .audioSystems = profile_.audioSystems,
+                  .audioChannels = profile_.audioChannels};
+  profile_.identifier.copy(info.identifier, sizeof info.identifier - 1);
   return info;
 }
 
@@ -56,17 +56,17 @@ HRESULT Ntv2Card::WriteControl(std::vector<State>& states, uint32_t index, uint3
 
 BOOL Ntv2Card::CanDoVideoFormat(VideoFormat format) {
   const FormatClass kind = FormatRow(aja::FormatFromCard(format)).formatClass;
-  return kind != FormatClass::None && (spec_.has4K || kind != FormatClass::FourK);
+  return kind != FormatClass::None && (profile_.has4K || kind != FormatClass::FourK);
 }
 
 BOOL Ntv2Card::CanDoInputSource(InputSource source) {
-  if (const auto connector = aja::SdiConnectorOf(source)) return *connector < spec_.videoInputs;
-  return source == InputSource::Hdmi ? spec_.hasHdmi
-                                     : source == InputSource::Analog && spec_.hasAnalog;
+  if (const auto connector = aja::SdiConnectorOf(source)) return *connector < profile_.videoInputs;
+  return source == InputSource::Hdmi ? profile_.hasHdmi
+                                     : source == InputSource::Analog && profile_.hasAnalog;
 }
 
 BOOL Ntv2Card::CanDoWidget(Widget widget) {
-  return widget == Widget::HdmiOutput ? spec_.hasHdmi : spec_.hasAnalog;
+  return widget == Widget::HdmiOutput ? profile_.hasHdmi : profile_.hasAnalog;
 }
 
 uint32_t Ntv2Card::RasterBytes(VideoFormat format, BufferFormat bufferFormat, VancMode vanc) {
@@ -128,7 +128,7 @@ Ntv2Signal Ntv2Card::SignalOn(InputSource input) {
   const auto connector = aja::SdiConnectorOf(input);
   const bool transmits = connector && *connector < channels_.size() &&
                          channels_[*connector].direction == Direction::Output;
-  return transmits ? Ntv2Signal{} : signals_.try_emplace(input, spec_.signal).first->second;
+  return transmits ? Ntv2Signal{} : signals_.try_emplace(input, profile_.signal).first->second;
 }
 
 HRESULT Ntv2Card::GetInputFormat(InputSource source, VideoFormat* format) {
@@ -219,7 +219,7 @@ HRESULT Ntv2Card::SetAudioInput(AudioSystem system, InputSource source) {
 
 HRESULT Ntv2Card::SetAudioChannels(AudioSystem system, uint32_t channels) {
   SIMULATED_CALL(log_, "SetAudioChannels", system, channels);
-  RETURN_HR_IF(E_INVALIDARG, channels > spec_.audioChannels);
+  RETURN_HR_IF(E_INVALIDARG, channels > profile_.audioChannels);
   return Write(audio_, system, &Ntv2AudioState::channels, channels);
 }
 

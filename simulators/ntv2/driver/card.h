@@ -12,7 +12,7 @@ class Ntv2Card : public ComObjectRoot, public ntv2::INtv2Card, public Ntv2CardCo
  public:
   using Interfaces = InterfaceMap<ntv2::INtv2Card, FreeThreadedMarshaler>;
 
-  Ntv2Card(Ntv2CardSpec spec, Pace pace);
+  Ntv2Card(Ntv2CardProfile profile, Pace pace);
 
   ntv2::DeviceInfo Describe(uint32_t boardNumber) const;
 
@@ -21,7 +21,7 @@ class Ntv2Card : public ComObjectRoot, public ntv2::INtv2Card, public Ntv2CardCo
   BOOL CanDoInputSource(ntv2::InputSource source) override;
   BOOL CanDoWidget(ntv2::Widget widget) override;
   int32_t UsableFrames(ntv2::VideoFormat, ntv2::BufferFormat) override {
-    return spec_.usableFrames;
+    return profile_.usableFrames;
   }
   uint32_t RasterBytes(ntv2::VideoFormat format, ntv2::BufferFormat bufferFormat,
                        ntv2::VancMode vanc) override;
@@ -108,7 +108,7 @@ class Ntv2Card : public ComObjectRoot, public ntv2::INtv2Card, public Ntv2CardCo
   void DrawPicture(Port& port, const VideoProps& raster, int64_t number, std::span<uint8_t> video);
   void Report(const Ntv2Transferred& transferred);
 
-  const Ntv2CardSpec spec_;
+  const Ntv2CardProfile profile_;
   CallLog log_;
   std::atomic<ntv2::ReferenceSource> reference_ = ntv2::ReferenceSource::External;
 

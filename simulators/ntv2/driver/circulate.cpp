@@ -28,7 +28,7 @@ AudioProps PropsOf(const Ntv2AudioState& audio) {
 }  // namespace
 
 void Ntv2Card::CreatePorts(Pace pace) {
-  for (Channel channel = 0; channel < spec_.channels; ++channel) {
+  for (Channel channel = 0; channel < profile_.channels; ++channel) {
     const auto feed = [this, channel](int64_t frame) { return Feed(channel, frame); };
     ports_.push_back({Direction::Input, channel, std::make_unique<CirculateRing>(pace, feed)});
     ports_.push_back({Direction::Output, channel, std::make_unique<CirculateRing>(pace, nullptr)});
@@ -43,7 +43,7 @@ Ntv2Card::Port* Ntv2Card::FindPort(Direction direction, Channel channel) {
 }
 
 Ntv2Card::Port* Ntv2Card::FindPort(Crosspoint crosspoint) {
-  for (Channel channel = 0; channel < spec_.channels; ++channel) {
+  for (Channel channel = 0; channel < profile_.channels; ++channel) {
     const aja::ChannelCodes& codes = aja::CodesOfChannel(channel);
     if (crosspoint == codes.input) return FindPort(Direction::Input, channel);
     if (crosspoint == codes.output) return FindPort(Direction::Output, channel);
@@ -86,9 +86,9 @@ HRESULT Ntv2Card::InitCirculate(const CirculateSetup& setup) {
   SIMULATED_CALL(log_, "InitCirculate", setup.crosspoint, setup.startFrame, setup.endFrame,
                  setup.audioSystem);
   Port* const port = FindPort(setup.crosspoint);
-  RETURN_HR_IF(E_INVALIDARG, !port || setup.audioSystem >= spec_.audioSystems);
+  RETURN_HR_IF(E_INVALIDARG, !port || setup.audioSystem >= profile_.audioSystems);
   RETURN_HR_IF(E_INVALIDARG, setup.startFrame < 0 || setup.endFrame <= setup.startFrame ||
-                                 setup.endFrame > spec_.usableFrames);
+                                 setup.endFrame > profile_.usableFrames);
   const Ntv2ChannelState channel = ChannelState(port->channel);
   RETURN_HR_IF(E_UNEXPECTED, !channel.enabled || channel.format == VideoFormat::Unknown);
   return port->ring->Init(setup, kTicksPerSecond / FramesPerSecond(channel.rate));
@@ -137,7 +137,7 @@ HRESULT Ntv2Card::Capture(Crosspoint crosspoint, const CaptureTransfer& transfer
   const int64_t samples = SamplesBefore(channel.rate, sound.rate, arrival->number + 1) - first;
   const std::span audio(static_cast<uint8_t*>(transfer.audio), samples * SampleFrameBytes(sound));
   RETURN_HR_IF(E_INVALIDARG, audio.size() > transfer.audioBytes);
-  if (!audio.empty() && spec_.movesData) WriteTone(sound, first, audio);
+  if (!audio.empty() && profile_.movesData) WriteTone(sound, first, audio);
 
   *report = {static_cast<uint32_t>(audio.size()), arrival->dropped, arrival->timecode};
   Report({Direction::Input, port->channel, arrival->levelAfter, video, audio,
@@ -149,7 +149,7 @@ void Ntv2Card::DrawPicture(Port& port, const VideoProps& raster, int64_t number,
                            std::span<uint8_t> video) {
   if (!port.picture || port.drawn != raster) port.picture.emplace(port.drawn = raster);
   const std::span picture = video.first(port.picture->Bytes());
-  if (!spec_.movesData) return port.picture->Stamp(static_cast<uint32_t>(number), picture);
+  if (!profile_.movesData) return port.picture->Stamp(static_cast<uint32_t>(number), picture);
   port.picture->Draw(static_cast<uint32_t>(number), picture);
   std::ranges::fill(video.subspan(picture.size()), 0);
 }
@@ -170,7 +170,7 @@ HRESULT Ntv2Card::Play(Crosspoint crosspoint, const PlayoutTransfer& transfer) {
   RETURN_HR_IF(E_UNEXPECTED, !level);
 
   const std::span video(static_cast<const uint8_t*>(transfer.video), transfer.videoBytes);
-  if (spec_.movesData) port->memory.assign(video.begin(), video.end());
+  if (profile_.movesData) port->memory.assign(video.begin(), video.end());
   Report({Direction::Output,
           port->channel,
           *level,

@@ -21,7 +21,7 @@ struct Machine {
 
   CallLog log;
   SlimLock lock;
-  Cards cards = {MakeObject<Ntv2Card>(Ntv2CardSpec{}, Pace::RealTime)};
+  Cards cards = {MakeObject<Ntv2Card>(Ntv2CardProfile{}, Pace::RealTime)};
 };
 
 class Driver : public ComObjectRoot, public ntv2::INtv2Driver {
@@ -60,9 +60,10 @@ class Controller : public ComObjectRoot, public INtv2Simulator {
  public:
   using Interfaces = InterfaceMap<INtv2Simulator, FreeThreadedMarshaler>;
 
-  void Install(const std::vector<Ntv2CardSpec>& specs, Pace pace) override {
+  void Install(const std::vector<Ntv2CardProfile>& profiles, Pace pace) override {
     Cards cards;
-    for (const Ntv2CardSpec& spec : specs) cards.push_back(MakeObject<Ntv2Card>(spec, pace));
+    for (const Ntv2CardProfile& profile : profiles)
+      cards.push_back(MakeObject<Ntv2Card>(profile, pace));
     std::scoped_lock lock(machine_.lock);
     machine_.cards.swap(cards);
   }

@@ -13,7 +13,7 @@ void Require(bool happened) {
 }  // namespace
 
 AjaRig::AjaRig(AjaCards cards, DWORD process) {
-  for (sim::Ntv2CardSpec& card : cards) card.identifier += "-" + std::to_string(process);
+  for (sim::Ntv2CardProfile& card : cards) card.identifier += "-" + std::to_string(process);
   if (!cards.empty()) identifier_ = FromAnsi(cards.front().identifier);
   ThrowIfFailed(CoCreate(sim::kNtv2SimulatorClass, simulator_));
   simulator_->Install(cards, sim::Pace::Stepped);

@@ -27,7 +27,7 @@ struct Played {
   int32_t bufferLevel = 0;
 };
 
-using AjaCards = std::vector<sim::Ntv2CardSpec>;
+using AjaCards = std::vector<sim::Ntv2CardProfile>;
 
 class AjaRig {
  public:

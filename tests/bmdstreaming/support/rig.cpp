@@ -20,7 +20,7 @@ Bytes Ramp(int64_t firstSample, int64_t samples, int channels) {
   return bytes;
 }
 
-Client SourceWith(const std::vector<sim::StreamingDeviceSpec>& devices) {
+Client SourceWith(const std::vector<sim::StreamingDeviceProfile>& devices) {
   sim::StreamingDriver()->Install(devices, sim::Pace::Stepped);
   return Client(CLSID_ZDLiveBMDS);
 }
@@ -36,7 +36,7 @@ void StartCapturing(const Client& source, const sim::StreamingDeviceControl& dev
   Await([&] { return device.IsEncoding(); });
 }
 
-StreamingRig::StreamingRig(const std::vector<sim::StreamingDeviceSpec>& devices)
+StreamingRig::StreamingRig(const std::vector<sim::StreamingDeviceProfile>& devices)
     : source(SourceWith(devices)), reader(CreatePatientReader(source)) {
   decoders.video.codedSize = kSmall;
 }

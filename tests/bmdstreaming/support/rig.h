@@ -17,7 +17,7 @@ inline constexpr int64_t kSamplesPerFrame = 1920;
 Bytes Ramp(int64_t firstSample, int64_t samples, int channels = 2);
 
 // Installs stepped devices, and then creates the source.
-Client SourceWith(const std::vector<sim::StreamingDeviceSpec>& devices);
+Client SourceWith(const std::vector<sim::StreamingDeviceProfile>& devices);
 
 // A reader that the source waits for, so that it loses no frame on a slow machine.
 ReaderId CreatePatientReader(const Client& source);
@@ -31,7 +31,7 @@ class StreamingRig {
   static constexpr FrameSize kSmall{64, 32};
 
   // One device with a 1080i50 signal unless told otherwise.
-  explicit StreamingRig(const std::vector<sim::StreamingDeviceSpec>& devices = {
+  explicit StreamingRig(const std::vector<sim::StreamingDeviceProfile>& devices = {
                             {.signal = decklink::DisplayMode::Hd1080i50}});
 
   // The one that the source has selected.

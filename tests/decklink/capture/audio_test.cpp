@@ -87,7 +87,7 @@ TEST_F(CapturedAudio, IsLabelledWithWhatTheCardWasEnabledWith) {
 }
 
 TEST_F(CapturedAudio, AnUnspecifiedFormatTakesAsManyChannelsAsTheCardHas) {
-  sim::CardSpec small;
+  sim::CardProfile small;
   small.attributes[decklink::Attribute::MaxAudioChannels] = 8;
   Install({small});
   ASSERT_OK(source.As<IZDFormat>()->SetAudioFormat(FormatListType::Input, nullptr));
@@ -122,7 +122,7 @@ TEST_F(CapturedAudio, ALostPictureIsRepeatedWithItsDelayedSound) {
   const std::pair<DisplayMode, const wchar_t*> cases[] = {
       {Hd1080p25, L"false"}, {Hd1080i50, L"false"}, {Pal, L"true"}};
   for (const auto& [mode, tenBit] : cases) {
-    Install({sim::CardSpec{}});
+    Install({sim::CardProfile{}});
     source.SetDevice(0, DeviceType::Video, L"bmd.correct_dropped=true audio.delay=0.04");
     source.Set(L"bmd.10bit", tenBit);
     Start(mode);

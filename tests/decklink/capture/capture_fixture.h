@@ -44,11 +44,11 @@ inline Bytes SideData(const ComPtr<IMFrame_I>& frame, const wchar_t* name) {
 
 class CaptureTest : public testing::Test {
  protected:
-  CaptureTest() { Install({sim::CardSpec{}}); }
+  CaptureTest() { Install({sim::CardProfile{}}); }
   ~CaptureTest() override { CloseSource(); }
 
   // Replaces the cards and the source.
-  void Install(const std::vector<sim::CardSpec>& cards) {
+  void Install(const std::vector<sim::CardProfile>& cards) {
     CloseSource();
     driver->Install(cards, sim::Pace::Stepped);
     Recreate();

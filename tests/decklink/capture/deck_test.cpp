@@ -39,7 +39,7 @@ TEST_F(CaptureDeck, IsAttachedFromTheStartToTheCloseAndAcrossDetectedFormats) {
   EXPECT_FALSE(Card().Deck().IsOpen());
   EXPECT_HR(Deck().Play(nullptr), E_NOINTERFACE);
   Card().Change(
-      [](sim::CardSpec& card) { card.attributes.erase(decklink::Attribute::SerialPort); });
+      [](sim::CardProfile& card) { card.attributes.erase(decklink::Attribute::SerialPort); });
   Start();
   EXPECT_HR(Deck().Open(FALSE, nullptr), E_NOINTERFACE);
 }

@@ -15,8 +15,8 @@ using decklink::ConfigItem;
 
 class CaptureDevices : public CaptureTest {
  protected:
-  static sim::CardSpec HdmiCard() {
-    sim::CardSpec card{.modelName = L"Other"};
+  static sim::CardProfile HdmiCard() {
+    sim::CardProfile card{.modelName = L"Other"};
     card.attributes[decklink::Attribute::PersistentId] = 7;
     card.attributes[decklink::Attribute::VideoInputs] = decklink::kVideoHdmi;
     return card;
@@ -47,7 +47,7 @@ class CaptureDevices : public CaptureTest {
 };
 
 TEST_F(CaptureDevices, ListsTheCardsWithInputsAndSelectsTheFirstFreeOne) {
-  sim::CardSpec outputOnly;
+  sim::CardProfile outputOnly;
   outputOnly.attributes.erase(decklink::Attribute::VideoInputs);
   Install({{.busy = decklink::kCaptureBusy | decklink::kPlaybackBusy}, outputOnly, {}});
 
@@ -132,7 +132,7 @@ TEST_F(CaptureDevices, LineAndFormatApplyAtOnceAndAreRememberedForTheCard) {
   EXPECT_EQ(Stored(L"Simulated Card", L"line-in"), L"hdmi_aes");
   EXPECT_EQ(Stored(L"Simulated Card", L"format"), L"HD720-60p");
 
-  Install({sim::CardSpec{}});
+  Install({sim::CardProfile{}});
   Start(Hd720p60);
   EXPECT_EQ(source.Get(L"line-in"), L"hdmi_aes");
   EXPECT_EQ(Card().Configured(ConfigItem::VideoInput), decklink::kVideoHdmi);

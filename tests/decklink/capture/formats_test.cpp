@@ -27,7 +27,7 @@ TEST_F(CaptureFormats, TheInputListsHoldWhatTheCardTakesAndTheOthersEverything) 
   // The 36 formats that have a mode, and with detection the unspecified and the disabled one.
   EXPECT_EQ(source.VideoFormats(kInput).size(), 38u);
   EXPECT_EQ(source.AudioFormats(kInput).size(), 7u);
-  Card().Change([](sim::CardSpec& card) {
+  Card().Change([](sim::CardProfile& card) {
     card.attributes[decklink::Attribute::FormatDetection] = false;
     card.attributes[decklink::Attribute::MaxAudioChannels] = 2;
     card.refusedModes = {Hd720p50};
@@ -63,7 +63,7 @@ TEST_F(CaptureFormats, ChoosingTheRunningFormatDoesNotInterruptTenBitCapture) {
 }
 
 TEST_F(CaptureFormats, ARefusedFormatChangesNothing) {
-  Card().Change([](sim::CardSpec& card) { card.refusedModes = {Hd720p50}; });
+  Card().Change([](sim::CardProfile& card) { card.refusedModes = {Hd720p50}; });
   Start();
   Next();
   EXPECT_HR(ChooseInput(eMVF_HD720_50p), VFW_E_TYPE_NOT_ACCEPTED);
@@ -103,7 +103,7 @@ TEST_F(CaptureFormats, TheSelectedFormatAlwaysLeadsToAModeAndPixelsThatTheCardKn
        Enabled(Hd720p50, PixelFormat::Yuv8, decklink::kInputDualStream3D)},
   };
   for (const auto& [input, selected, enabled] : cases) {
-    Install({sim::CardSpec{}});
+    Install({sim::CardProfile{}});
     ChooseInput(input);
     ASSERT_OK(source.SetVideoFormat(kSelected, selected));
     EXPECT_OK(StartObject());
@@ -116,7 +116,7 @@ TEST_F(CaptureFormats, ACardThatCannotOrWillNotDetectIsEnabledWithout) {
   Start(Ntsc);
   EXPECT_EQ(Enables(), (Calls{Enabled(Ntsc), Fixed(Ntsc)}));
 
-  sim::CardSpec blind;
+  sim::CardProfile blind;
   blind.attributes.erase(decklink::Attribute::FormatDetection);
   Install({blind});
   Start(Ntsc);

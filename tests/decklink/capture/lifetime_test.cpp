@@ -67,7 +67,7 @@ TEST_F(CaptureLifetime, AFailedStartIsReportedUndoneAndCanBeRetried) {
   for (const char* call : {"Input.EnableVideoInput", "Input.SetCallback", "Input.EnableAudioInput",
                            "Input.StartStreams"}) {
     SCOPED_TRACE(call);
-    Install({sim::CardSpec{}});
+    Install({sim::CardProfile{}});
     Log().Fail(call, {.result = kPlanted});
     ComPtr<IMFrame_I> frame;
     reader = source.CreateReader();
@@ -97,7 +97,7 @@ TEST_F(CaptureLifetime, RecoversFromAFailureOfAnyDriverCall) {
   const std::vector<std::string> order = Log().Order();
   for (const std::string& call : std::set(order.begin(), order.end())) {
     SCOPED_TRACE(call);
-    Install({sim::CardSpec{}});
+    Install({sim::CardProfile{}});
     Log().Fail(call);
     exercise();
     Log().Mend(call);
@@ -135,7 +135,7 @@ TEST_F(CaptureLifetime, ASecondSourceDoesNotDisturbTheCardsUser) {
 }
 
 TEST_F(CaptureLifetime, AReleasedSourceLivesOnUntilItsInputEnds) {
-  sim::CardSpec withoutDeck;
+  sim::CardProfile withoutDeck;
   withoutDeck.attributes.erase(decklink::Attribute::SerialPort);
   Install({withoutDeck});
   Start(Pal);

@@ -57,7 +57,7 @@ TEST_F(CapturedPicture, PropertiesAndSignalDecideThePixelFormat) {
   core.GuardPictures();
   for (const auto& [props, signal, onCard, delivered] : cases) {
     SCOPED_TRACE(testing::Message() << props << " " << signal.rgb);
-    Install({sim::CardSpec{}});
+    Install({sim::CardProfile{}});
     source.SetDevice(0, DeviceType::Video, props);
     Input().SetSignal(signal);
     reader = source.OpenReader();
@@ -76,7 +76,7 @@ TEST_F(CapturedPicture, PropertiesAndSignalDecideThePixelFormat) {
 
 TEST_F(CapturedPicture, TenBitRgbComesAsEightBitsUnlessAskedFor) {
   for (const wchar_t* noCopy : {L"true", L"false"}) {
-    Install({sim::CardSpec{}});
+    Install({sim::CardProfile{}});
     source.Set(L"bmd.no_copy", noCopy);
     ASSERT_OK(ChooseInput(eMVF_HD720_50p, kR210));
     Input().SetSignal({.mode = Hd720p50, .rgb = true});
@@ -143,7 +143,7 @@ TEST_F(CapturedPicture, AFailureOfTheCoreCostsOneFrame) {
                {L"bmd.no_copy=false", CoreCall::CreateFrame},
                {L"bmd.no_copy=true vanc.capture=true", CoreCall::Copy}};
   for (const auto& [props, call] : cases) {
-    Install({sim::CardSpec{}});
+    Install({sim::CardProfile{}});
     source.SetDevice(0, DeviceType::Video, props);
     Start(Pal);
     core.Fail(call, {.times = 1});

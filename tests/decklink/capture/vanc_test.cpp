@@ -104,7 +104,7 @@ TEST_F(CapturedVanc, RawLinesComeAsTheCardDeliversThemAndANullLineAsZeros) {
 TEST_F(CapturedVanc, LinesAreReadWithTheirOwnRowSize) {
   const std::pair<bool, size_t> cases[] = {{false, 1280 * 2}, {true, 3456}};
   for (const auto& [rgb, rowBytes] : cases) {
-    Install({sim::CardSpec{}});
+    Install({sim::CardProfile{}});
     Start();
     Input().SetSignal({.mode = Hd720p50, .rgb = rgb});
     Next();

@@ -12,7 +12,7 @@ namespace zd::decklink {
 namespace {
 
 using sim::ArgumentList;
-using sim::CardSpec;
+using sim::CardProfile;
 using Texts = std::vector<std::wstring>;
 
 class Cards : public testing::Test {
@@ -31,10 +31,10 @@ class Cards : public testing::Test {
 
   IUnknown* Card() const { return card_.Get(); }
   void Set(Attribute attribute, int64_t value) const {
-    control_->Change([&](CardSpec& spec) { spec.attributes[attribute] = value; });
+    control_->Change([&](CardProfile& profile) { profile.attributes[attribute] = value; });
   }
   void Remove(REFIID id) const {
-    control_->Change([&](CardSpec& spec) { spec.missingInterfaces.push_back(id); });
+    control_->Change([&](CardProfile& profile) { profile.missingInterfaces.push_back(id); });
   }
   Texts LineInOptions() const {
     Texts options;
@@ -56,11 +56,11 @@ class Cards : public testing::Test {
 };
 
 TEST_F(Cards, AreListedByUseUnderUniqueNames) {
-  std::vector<CardSpec> specs(5, {.modelName = L"M"});
-  specs[1].attributes[Attribute::VideoInputs] = 0;
-  specs[2].missingInterfaces = {__uuidof(IDeckLinkAttributes)};
-  specs[3].modelName = L"N";
-  driver_->Install(specs, sim::Pace::Stepped);
+  std::vector<CardProfile> profiles(5, {.modelName = L"M"});
+  profiles[1].attributes[Attribute::VideoInputs] = 0;
+  profiles[2].missingInterfaces = {__uuidof(IDeckLinkAttributes)};
+  profiles[3].modelName = L"N";
+  driver_->Install(profiles, sim::Pace::Stepped);
 
   const auto names = [](CardUse use) {
     std::vector<ListedCard> cards;
@@ -79,14 +79,14 @@ TEST_F(Cards, AreBusyForTheSideInUseAndForBothWhenHalfDuplex) {
                      IsDeckLinkBusy(Card(), CardUse::Playout));
   };
   EXPECT_EQ(busy(), std::pair(false, false));
-  control_->Change([](CardSpec& spec) { spec.busy = kPlaybackBusy; });
+  control_->Change([](CardProfile& profile) { profile.busy = kPlaybackBusy; });
   EXPECT_EQ(busy(), std::pair(false, true));
   uint64_t state = 0;
   IsDeckLinkBusy(Card(), CardUse::Capture, &state);
   EXPECT_EQ(state, kPlaybackBusy);
 
   Remove(__uuidof(IDeckLinkStatus));
-  control_->Change([](CardSpec& spec) { spec.busy = kCaptureBusy; });
+  control_->Change([](CardProfile& profile) { profile.busy = kCaptureBusy; });
   EXPECT_EQ(busy(), std::pair(true, false));
   Set(Attribute::FullDuplex, false);
   EXPECT_EQ(busy(), std::pair(true, true));

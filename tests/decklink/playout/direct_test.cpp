@@ -31,7 +31,7 @@ TEST(DirectEngine, WindsUpTheBypassWatchdogOnceTheOutputRunsSteadily) {
 }
 
 TEST(DirectEngine, LeavesTheBypassOfACardThatHasNone) {
-  sim::CardSpec card;
+  sim::CardProfile card;
   card.attributes.erase(decklink::Attribute::Bypass);
   const Rig rig(Engine::Direct, {{L"bypass.wait_frames", L"30"}}, {card});
   rig.Put(Clip(eMVF_PAL), 0, 110);

@@ -16,7 +16,7 @@ using decklink::Completion;
 CallList VideoEnables(const Rig& rig) { return rig.Calls("Output.EnableVideoOutput"); }
 
 TEST(Renderer, AnswersWithoutACardOrAnOutput) {
-  Rig none(Settings{}, std::vector<sim::CardSpec>{});
+  Rig none(Settings{}, std::vector<sim::CardProfile>{});
   EXPECT_EQ(none.renderer.Put(Clip(eMVF_PAL)(0)), VFW_E_WRONG_STATE);
   EXPECT_EQ(none.renderer.As<IZDDevice>()->SetDeviceConfig(nullptr, nullptr), VFW_E_WRONG_STATE);
   ComPtr<IUnknown> object;
@@ -57,7 +57,7 @@ TEST(Renderer, KeepsItsOutputWhenTheSameCardIsSelectedAgain) {
 // see and the first frame's result.
 struct Refusal {
   const char* what;
-  sim::CardSpec card;
+  sim::CardProfile card;
   uint32_t format;
   CallList video;
   CallList audio;

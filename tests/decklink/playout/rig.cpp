@@ -9,7 +9,7 @@
 namespace zd::test {
 namespace {
 
-ComPtr<IDeckLinkSimulator> DriverWith(const std::vector<sim::CardSpec>& cards) {
+ComPtr<IDeckLinkSimulator> DriverWith(const std::vector<sim::CardProfile>& cards) {
   auto driver = sim::DeckLinkDriver();
   driver->Install(cards, sim::Pace::Stepped);
   for (size_t i = 0; i < cards.size(); ++i) {
@@ -49,13 +49,13 @@ int64_t Clip::FirstSample(int64_t number) const {
   return std::llround(static_cast<double>(number) * audio_.rate / video_.rate);
 }
 
-Rig::Rig(const Settings& settings, const std::vector<sim::CardSpec>& cards)
+Rig::Rig(const Settings& settings, const std::vector<sim::CardProfile>& cards)
     : driver(DriverWith(cards)), renderer(CLSID_ZDRendererBMD) {
   renderer.Set(L"file.buffers", L"0");
   for (const auto& [name, value] : settings) ThrowIfFailed(renderer.Set(name, value));
 }
 
-Rig::Rig(Engine engine, const Settings& settings, const std::vector<sim::CardSpec>& cards)
+Rig::Rig(Engine engine, const Settings& settings, const std::vector<sim::CardProfile>& cards)
     : Rig(settings, cards) {
   if (engine == Engine::Scheduled) renderer.Set(L"experimental.direct_out", L"false");
 }

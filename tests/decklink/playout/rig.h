@@ -40,9 +40,9 @@ enum class Engine { Direct, Scheduled };
 // on the caller's thread, unless the settings give "file.buffers" again.
 class Rig {
  public:
-  explicit Rig(const Settings& settings = {}, const std::vector<sim::CardSpec>& cards = {{}});
+  explicit Rig(const Settings& settings = {}, const std::vector<sim::CardProfile>& cards = {{}});
   explicit Rig(Engine engine, const Settings& settings = {},
-               const std::vector<sim::CardSpec>& cards = {{}});
+               const std::vector<sim::CardProfile>& cards = {{}});
 
   sim::CardControl& Card(size_t index = 0) const { return driver->Card(index); }
   sim::OutputControl& Output() const { return Card().Output(); }

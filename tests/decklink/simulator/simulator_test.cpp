@@ -256,9 +256,9 @@ TEST_F(SteppedCards, DeckObeysOnceItIsOpen) {
 }
 
 TEST_F(SteppedCards, RefusesWhatACardWould) {
-  driver_->Card(0).Change([](CardSpec& spec) {
-    spec.attributes[Attribute::FullDuplex] = false;
-    spec.missingInterfaces = {__uuidof(IDeckLinkKeyer)};
+  driver_->Card(0).Change([](CardProfile& profile) {
+    profile.attributes[Attribute::FullDuplex] = false;
+    profile.missingInterfaces = {__uuidof(IDeckLinkKeyer)};
   });
   EXPECT_FALSE(CardAt<IDeckLinkKeyer>(0));
   const auto input = CardAt<IDeckLinkInput>(0);

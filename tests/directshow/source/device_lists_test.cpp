@@ -27,7 +27,7 @@ TEST_F(DeviceLists, OfferNoneAndTheVideoDevicesSoundWithoutDevices) {
 }
 
 TEST_F(DeviceLists, NameTwinsApartAndPutTheVideoDevicesSoundAfterTheOthers) {
-  DeviceSpec twin = Camera(L"Cam");
+  DeviceProfile twin = Camera(L"Cam");
   Plug(twin);
   twin.path = L"usb#Cam#2";
   Plug(twin);

@@ -7,8 +7,8 @@ SimulatedDevices::SimulatedDevices() {
   simulator_->SetPace(sim::Pace::Stepped);
 }
 
-DeviceSpec AnalogCard(std::wstring name) {
-  DeviceSpec card = Camera(std::move(name));
+DeviceProfile AnalogCard(std::wstring name) {
+  DeviceProfile card = Camera(std::move(name));
   card.lines = {PhysConn_Video_Composite, PhysConn_Video_Composite, PhysConn_Video_SVideo,
                 PhysConn_Audio_Line};
   return card;

@@ -19,7 +19,7 @@ class SimulatedDevices : public testing::Test {
  protected:
   SimulatedDevices();
 
-  Device& Plug(DeviceSpec spec) { return simulator_->Plug(std::move(spec)); }
+  Device& Plug(DeviceProfile profile) { return simulator_->Plug(std::move(profile)); }
 
   ComPtr<IDirectShowSimulator> simulator_;
 
@@ -28,7 +28,7 @@ class SimulatedDevices : public testing::Test {
 };
 
 // A camera behind a crossbar with two composite lines, an S-Video line and an audio line.
-DeviceSpec AnalogCard(std::wstring name);
+DeviceProfile AnalogCard(std::wstring name);
 
 NameSet FilterNames(IFilterGraph* graph);
 

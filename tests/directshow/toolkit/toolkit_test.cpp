@@ -55,9 +55,9 @@ TEST_F(Toolkit, NamesDevicesByDescriptionWithCardsFirst) {
 }
 
 TEST_F(Toolkit, OpensADeviceWithAVeryLongMoniker) {
-  DeviceSpec spec = Camera(L"Cam");
-  spec.path = std::wstring(210, L'x');
-  Device& camera = Plug(spec);
+  DeviceProfile profile = Camera(L"Cam");
+  profile.path = std::wstring(210, L'x');
+  Device& camera = Plug(profile);
   const auto filter = AddFirstOf(CLSID_VideoInputDeviceCategory);
   EXPECT_EQ(camera.OpenCount(), 1);
 }

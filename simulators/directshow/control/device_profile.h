@@ -9,7 +9,7 @@
 
 namespace zd::sim::dshow {
 
-struct DeviceSpec {
+struct DeviceProfile {
   std::wstring name;
   std::wstring path;  // The end of the moniker; made from the name when empty.
   GUID category = CLSID_VideoInputDeviceCategory;
@@ -39,13 +39,13 @@ MediaType AudioType(int32_t rate = 48000, int32_t channels = 2, int32_t bits = 1
 
 // YUY2 640 x 480, and 48 kHz stereo 16-bit. A braced list as a default argument would not outlive
 // the call under the compiler we use.
-DeviceSpec Camera(std::wstring name);
-DeviceSpec Camera(std::wstring name, MediaTypeList formats);
-DeviceSpec Microphone(std::wstring name);
-DeviceSpec Microphone(std::wstring name, MediaTypeList formats);
+DeviceProfile Camera(std::wstring name);
+DeviceProfile Camera(std::wstring name, MediaTypeList formats);
+DeviceProfile Microphone(std::wstring name);
+DeviceProfile Microphone(std::wstring name, MediaTypeList formats);
 // PAL, with stereo sound at 48 kHz in the same stream.
-DeviceSpec DvCamcorder(std::wstring name);
+DeviceProfile DvCamcorder(std::wstring name);
 // A transport stream with pictures of 1440 x 1080, and silence.
-DeviceSpec HdvCamcorder(std::wstring name);
+DeviceProfile HdvCamcorder(std::wstring name);
 
 }  // namespace zd::sim::dshow

@@ -1,4 +1,4 @@
-#include "simulators/directshow/control/device_spec.h"
+#include "simulators/directshow/control/device_profile.h"
 
 #include "directshow/media_types/audio_type.h"
 #include "directshow/media_types/video_type_builder.h"
@@ -18,25 +18,25 @@ MediaType AudioType(int32_t rate, int32_t channels, int32_t bits) {
   return type;
 }
 
-DeviceSpec Camera(std::wstring name) {
+DeviceProfile Camera(std::wstring name) {
   return Camera(std::move(name), MediaTypeList{VideoType({kYUY2, 640, 480})});
 }
 
-DeviceSpec Microphone(std::wstring name) {
+DeviceProfile Microphone(std::wstring name) {
   return Microphone(std::move(name), MediaTypeList{AudioType()});
 }
 
-DeviceSpec Camera(std::wstring name, MediaTypeList formats) {
+DeviceProfile Camera(std::wstring name, MediaTypeList formats) {
   return {.name = std::move(name), .pins = {std::move(formats)}};
 }
 
-DeviceSpec Microphone(std::wstring name, MediaTypeList formats) {
+DeviceProfile Microphone(std::wstring name, MediaTypeList formats) {
   return {.name = std::move(name),
           .category = CLSID_AudioInputDeviceCategory,
           .pins = {std::move(formats)}};
 }
 
-DeviceSpec DvCamcorder(std::wstring name) {
+DeviceProfile DvCamcorder(std::wstring name) {
   MediaType interleaved(MEDIATYPE_Interleaved, SubtypeFromFourCC(kDvVideo));
   interleaved.SetFormat(FORMAT_DvInfo, DVINFO{});
   return {.name = name,
@@ -44,7 +44,7 @@ DeviceSpec DvCamcorder(std::wstring name) {
           .pins = {{VideoType({kDvVideo, 720, 576})}, {interleaved}}};
 }
 
-DeviceSpec HdvCamcorder(std::wstring name) {
+DeviceProfile HdvCamcorder(std::wstring name) {
   return {.name = name,
           .path = L"avc#" + name + L"&hdv-vcr",
           .pins = {{MediaType(MEDIATYPE_Stream, MEDIASUBTYPE_MPEG2_TRANSPORT)}}};

@@ -10,7 +10,7 @@
 
 namespace zd::sim {
 
-struct CardSpec {
+struct CardProfile {
   using enum decklink::Attribute;
 
   std::wstring modelName = L"Simulated Card";
