@@ -1,5 +1,7 @@
 #include "directshow/source/live_ds.h"
 
+#include "directshow/sink/sink_settings.h"
+#include "directshow/source/device_lists.h"
 #include "directshow/source/graph_clock.h"
 #include "foundation/text.h"
 #include "framework/object_props.h"
@@ -24,19 +26,19 @@ struct Default {
   std::wstring_view value;
 };
 
-// Saved settings replace these once they are loaded.
+// Saved settings replace these once they are loaded. Some differ from what a reader falls back to.
 constexpr Default kDefaults[] = {
-    {L"directshow.show_blackmagic", L"false"},
-    {L"audio.max-duration", L"15"},
-    {L"audio.correct-time", L"true"},
-    {L"audio.delay", L"0.0"},
-    {L"video.correct-fps", L"true"},
-    {L"video.correct-time", L"true"},
-    {L"video.ignore-time", L"false"},
-    {L"v_sources.audio_in", L"false"},
-    {L"v_sources.video_in", L"false"},
+    {DeviceListSettings::kShowDeckLink.key, L"false"},
+    {CIngrixChain::kAudioMaxDuration.key, L"15"},
+    {sink_settings::kAudioCorrectTime.key, L"true"},
+    {sink_settings::kAudioDelaySeconds.key, L"0.0"},
+    {sink_settings::kVideoCorrectFps.key, L"true"},
+    {sink_settings::kVideoCorrectTime.key, L"true"},
+    {sink_settings::kVideoIgnoreTime.key, L"false"},
+    {DeviceListSettings::kShowHiddenAudio.key, L"false"},
+    {DeviceListSettings::kShowHiddenVideo.key, L"false"},
     {kForceClock.key, L""},
-    {L"mjpg.zddecoder", L"true"},
+    {CIngrixChain::kUseCoreMjpegDecoder.key, L"true"},
 };
 
 bool IsSinkSetting(std::wstring_view name) {
