@@ -38,11 +38,6 @@ int32_t ActiveQueue::LowerBound() {
   return lowerBound_;
 }
 
-int32_t ActiveQueue::UpperBound() {
-  std::shared_lock lock(lock_);
-  return upperBound_;
-}
-
 void ActiveQueue::SetStatsNode(XMLNodePtr node) {
   std::scoped_lock lock(lock_);
   std::swap(stats_, node);

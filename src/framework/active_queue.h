@@ -25,7 +25,6 @@ class ActiveQueue {
   // items wait. The larger is the most items that wait; below 1 there is no limit.
   void SetLimits(int32_t first, int32_t second, WhenFull whenFull);
   int32_t LowerBound();
-  int32_t UpperBound();
 
   // Where the "buffer" counters are kept.
   void SetStatsNode(XMLNodePtr node);

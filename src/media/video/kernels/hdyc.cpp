@@ -32,26 +32,26 @@ Status ConvertTails(ConstPlane source, Packing from, Plane target, Packing to, S
                  to, {tail, size.height}, kTail);
 }
 
+// The wide kernel over whole rows, then what it leaves of each.
+template <typename RowKernel, typename Matrix>
+Status ConvertRows(ConstPlane source, Packing from, Plane target, Packing to, Size size,
+                   RowKernel kernel, const Matrix& matrix) {
+  RETURN_IF_BAD_STATUS(Check(source, size, PixelBytes(from)));
+  RETURN_IF_BAD_STATUS(Check(target, size, PixelBytes(to)));
+  size = JoinRows(source, from, target, to, size);
+  for (int y = 0; y < size.height; ++y) kernel(target.Row(y), source.Row(y), size.width, matrix);
+  return ConvertTails(source, from, target, to, size);
+}
+
 }  // namespace
 
 Status HdycToRgb32(ConstPlane source, Plane target, Size size) {
-  RETURN_IF_BAD_STATUS(Check(source, size, PixelBytes(Packing::Uyvy)));
-  RETURN_IF_BAD_STATUS(Check(target, size, PixelBytes(Packing::Bgra)));
-  size = JoinRows(source, Packing::Uyvy, target, Packing::Bgra, size);
-  for (int y = 0; y < size.height; ++y) {
-    UYVYToRGB32SSE(target.Row(y), source.Row(y), size.width, kToRgb);
-  }
-  return ConvertTails(source, Packing::Uyvy, target, Packing::Bgra, size);
+  return ConvertRows(source, Packing::Uyvy, target, Packing::Bgra, size, UYVYToRGB32SSE, kToRgb);
 }
 
 Status Rgb32ToHdyc(ConstPlane source, Plane target, Size size) {
-  RETURN_IF_BAD_STATUS(Check(source, size, PixelBytes(Packing::Bgra)));
-  RETURN_IF_BAD_STATUS(Check(target, size, PixelBytes(Packing::Uyvy)));
-  size = JoinRows(source, Packing::Bgra, target, Packing::Uyvy, size);
-  for (int y = 0; y < size.height; ++y) {
-    RGB32ToUYVYSSE(target.Row(y), source.Row(y), size.width, kWideToYuv);
-  }
-  return ConvertTails(source, Packing::Bgra, target, Packing::Uyvy, size);
+  return ConvertRows(source, Packing::Bgra, target, Packing::Uyvy, size, RGB32ToUYVYSSE,
+                     kWideToYuv);
 }
 
 }  // namespace zd
