@@ -128,7 +128,7 @@ HRESULT CCoZDRendererBMD::QueueOrPlay(IFrameBuffer& frame) {
   if (std::max(least, most) <= 0) return ProcessFrame(frame);
 
   RETURN_HR_IF(S_OK, queue_.Put(&frame, live ? 0 : kWaitForRoom) >= 0);
-  stat.Count(L"buffer_overlow");  // Clients know it by this spelling.
+  stat.Count(kRefusedPuts);
   return S_FALSE;
 }
 

@@ -27,7 +27,7 @@ HRESULT FrameIntake::PrepareFrame(IUnknown* frame, std::wstring_view hints,
 
 HRESULT QueuedPutResult(int32_t queueAnswer, XMLNodeImpl& settings) {
   RETURN_HR_IF(S_OK, queueAnswer >= 0);
-  settings.AddIntByPath(kRefusedPuts);
+  settings.EnsureNode(L"stat")->AddIntByPath(kRefusedPuts);
   return S_FALSE;
 }
 

@@ -6,8 +6,9 @@
 
 namespace zd {
 
-// Counts the puts that the renderer's queue refused. Clients know it under this spelling.
-inline constexpr std::wstring_view kRefusedPuts = L"stat::buffer_overlow";
+// Counts, in a renderer's statistics node, the puts that its queue refused. Clients know it under
+// this spelling.
+inline constexpr std::wstring_view kRefusedPuts = L"buffer_overlow";
 
 // Any thread may call.
 class FrameIntake {
@@ -21,7 +22,8 @@ class FrameIntake {
   FrameTransformer transformer_;
 };
 
-// What a put answers once it has offered its frame to the queue: S_FALSE, counted, for a refusal.
+// What a put answers once it has offered its frame to the queue: S_FALSE, counted in the node
+// "stat", for a refusal.
 HRESULT QueuedPutResult(int32_t queueAnswer, XMLNodeImpl& settings);
 
 // The frames of a pause repeat audio that has been played already.
