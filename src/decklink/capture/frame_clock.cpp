@@ -2,9 +2,9 @@
 
 #include "decklink/capture/settings.h"
 #include "decklink/common/format_maps.h"
+#include "decklink/common/timecode_format.h"
 #include "foundation/sdk_frame.h"
 #include "foundation/video_format.h"
-#include "media/timecode/timecode_format.h"
 
 #include <bit>
 

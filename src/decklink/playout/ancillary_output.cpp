@@ -1,5 +1,6 @@
 #include "decklink/playout/ancillary_output.h"
 
+#include "decklink/common/timecode_format.h"
 #include "decklink/playout/described_packets.h"
 #include "decklink/playout/settings.h"
 #include "foundation/pixel_format.h"
@@ -7,7 +8,6 @@
 #include "media/ancillary/line21_picture.h"
 #include "media/ancillary/vanc_records.h"
 #include "media/timecode/timecode.h"
-#include "media/timecode/timecode_format.h"
 
 namespace zd::decklink::playout {
 namespace {

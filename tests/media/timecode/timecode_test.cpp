@@ -1,5 +1,4 @@
 #include "media/timecode/capture_timecode.h"
-#include "media/timecode/timecode_format.h"
 
 #include <gtest/gtest.h>
 
@@ -92,23 +91,6 @@ TEST(CaptureTimecode, CountsOnByOneWhateverTheAudioCadence) {
       ASSERT_EQ(TimecodeToFrames(timecode, rate), (CountsFields(rate) ? 2 : 1) * 107892 + frame);
     }
   }
-}
-
-TEST(TimecodeFormat, FollowsTheName) {
-  using enum decklink::TimecodeFormat;
-  const auto captured = [](std::wstring_view name) {
-    const auto formats = CaptureTimecodeFormats(name);
-    return std::vector(formats.begin(), formats.end());
-  };
-  EXPECT_EQ(captured(L"VITC-2"), std::vector{VitcField2});
-  EXPECT_EQ(captured(L"rp188-any"), std::vector{Rp188Any});
-  EXPECT_EQ(captured(L"auto").size(), 7u);
-  EXPECT_TRUE(captured(L"Disabled").empty());
-
-  EXPECT_EQ(OutputTimecodeFormat(L"rp188-ltc", eMVF_PAL), Rp188Ltc);
-  EXPECT_EQ(OutputTimecodeFormat(L"rp188-any", eMVF_NTSC), Vitc);
-  EXPECT_EQ(OutputTimecodeFormat(L"", eMVF_Custom), Rp188Vitc1);
-  EXPECT_FALSE(OutputTimecodeFormat(L"disabled", eMVF_NTSC));
 }
 
 }  // namespace

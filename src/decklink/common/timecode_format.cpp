@@ -1,14 +1,13 @@
-#include "media/timecode/timecode_format.h"
+#include "decklink/common/timecode_format.h"
 
 #include "foundation/text.h"
 #include "foundation/video_format.h"
 
 #include <algorithm>
 
-namespace zd {
+namespace zd::decklink {
 namespace {
 
-using decklink::TimecodeFormat;
 using enum TimecodeFormat;
 
 constexpr std::wstring_view kDisabled = L"disabled";
@@ -38,4 +37,4 @@ std::optional<TimecodeFormat> OutputTimecodeFormat(std::wstring_view name, uint3
   return FormatRow(videoFormat).formatClass == FormatClass::SD ? Vitc : Rp188Vitc1;
 }
 
-}  // namespace zd
+}  // namespace zd::decklink

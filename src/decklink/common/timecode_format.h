@@ -7,15 +7,14 @@
 #include <span>
 #include <string_view>
 
-namespace zd {
+namespace zd::decklink {
 
 // The timecodes to ask a captured frame for, in order: none for "disabled", and all of them for a
 // name that is not known.
-std::span<const decklink::TimecodeFormat> CaptureTimecodeFormats(std::wstring_view name);
+std::span<const TimecodeFormat> CaptureTimecodeFormats(std::wstring_view name);
 
 // The timecode to write to a frame: none for "disabled"; for "auto" and for a name that is not
 // known, the one that suits the video format.
-std::optional<decklink::TimecodeFormat> OutputTimecodeFormat(std::wstring_view name,
-                                                             uint32_t videoFormat);
+std::optional<TimecodeFormat> OutputTimecodeFormat(std::wstring_view name, uint32_t videoFormat);
 
-}  // namespace zd
+}  // namespace zd::decklink
