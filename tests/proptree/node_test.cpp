@@ -143,10 +143,17 @@ TEST(Node, FindsChildrenByNameAfterEveryChange) {
 }
 
 TEST(Node, JoinsTextsThatBecomeNeighbours) {
-  const XMLNodePtr node = Tree(L"<a>x<b/>y</a>");
-  node->SetText(L"w");
-  EXPECT_TRUE(node->RemoveNode(L"b"));
-  EXPECT_EQ(Flat(node), L"<a>wy</a>");
+  const std::function<bool(XMLNodeImpl&)> removals[] = {
+      [](XMLNodeImpl& node) { return node.RemoveNode(L"b"); },
+      [](XMLNodeImpl& node) { return node.RemoveChildAt(1); },
+  };
+  for (const auto& remove : removals) {
+    const XMLNodePtr node = Tree(L"<a>x<b/>y</a>");
+    node->SetText(L"w");
+    EXPECT_FALSE(node->RemoveChildAt(3));
+    EXPECT_TRUE(remove(*node));
+    EXPECT_EQ(Flat(node), L"<a>wy</a>");
+  }
 }
 
 TEST(Node, HeldChildBecomesARootWhenItsParentLetsGo) {
