@@ -1,6 +1,5 @@
 #include "directshow/media_types/media_type.h"
 
-#include "foundation/value_text.h"
 #include "interfaces/declare.h"
 #include "platform/com/handle.h"
 
@@ -127,11 +126,6 @@ bool IsFourccSubtype(REFGUID subtype) {
   GUID pattern = subtype;
   pattern.Data1 = 0;
   return pattern == SubtypeFromFourCC(0);
-}
-
-bool IsSameMediaSubtype(REFGUID a, REFGUID b) {
-  return a == b || (IsFourccSubtype(a) && IsFourccSubtype(b) && IsSameFourcc(a.Data1, b.Data1) &&
-                    !FourCCPrintable(a.Data1).empty());
 }
 
 }  // namespace zd

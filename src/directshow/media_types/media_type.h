@@ -81,6 +81,5 @@ bool IsMediaTypeSpecified(const AM_MEDIA_TYPE& type);
 // Letters compare without case.
 bool IsSameFourcc(FourCC a, FourCC b);
 bool IsFourccSubtype(REFGUID subtype);
-bool IsSameMediaSubtype(REFGUID a, REFGUID b);
 
 }  // namespace zd

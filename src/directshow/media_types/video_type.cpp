@@ -41,12 +41,20 @@ Scan DeclaredScan(const VIDEOINFOHEADER2& header) {
   return header.dwInterlaceFlags & AMINTERLACE_Field1First ? Scan::TopFirst : Scan::BottomFirst;
 }
 
-// Many drivers leave 4:3 in the header whatever the picture is.
+// What a picture of this size is shown at when its type says nothing: standard definition is 4:3
+// whatever its lines, anything else has square pixels.
+AspectRatio PictureAspect(const VideoProps& props) {
+  return IsSDSize(props) ? kStandardAspect : ReducedRatio(props.width, props.height);
+}
+
+// Many drivers leave 4:3 in the header whatever the picture is, or copy the picture's size into it.
 AspectRatio DeclaredAspect(const VIDEOINFOHEADER2& header, const VideoProps& props) {
   const AspectRatio declared = ReducedRatio(header.dwPictAspectRatioX, header.dwPictAspectRatioY);
   const bool beyondSD = props.width > 720 || PropsRows(props) > 576;
-  return declared == kStandardAspect && beyondSD ? ReducedRatio(props.width, props.height)
-                                                 : declared;
+  const bool isPictureSize = header.dwPictAspectRatioX == static_cast<DWORD>(props.width) &&
+                             header.dwPictAspectRatioY == static_cast<DWORD>(PropsRows(props));
+  return (declared == kStandardAspect && beyondSD) || isPictureSize ? PictureAspect(props)
+                                                                    : declared;
 }
 
 bool IsAnamorphicHD(const VideoProps& props) {
@@ -55,14 +63,13 @@ bool IsAnamorphicHD(const VideoProps& props) {
 }
 
 void DescribeScanAndAspect(const AM_MEDIA_TYPE& type, int64_t duration, VideoProps& props) {
-  AspectRatio aspect = ReducedRatio(props.width, props.height);
+  AspectRatio aspect = PictureAspect(props);
   props.scan = Scan::Progressive;
   if (const auto header = GetVideoInfo2(type)) {
     props.scan = DeclaredScan(*header);
     aspect = DeclaredAspect(*header, props);
   } else if (IsSDSize(props)) {
     props.scan = StandardDefinitionScan(duration);
-    aspect = kStandardAspect;
   }
   if (IsAnamorphicHD(props)) aspect = kWideAspect;
   props.aspectX = static_cast<int16_t>(std::min<int64_t>(aspect.x, INT16_MAX));

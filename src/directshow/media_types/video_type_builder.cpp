@@ -112,7 +112,7 @@ HRESULT BuildMediaTypeForFourCC(MediaType& type, const AM_MEDIA_TYPE& source,
   if (!CheckPixelFormatGeometry(image)) {
     RETURN_HR_IF(E_INVALIDARG, format == FORMAT_VideoInfo2 || !fromSecond);
     type = WithoutSecondFormFields(source);
-    return S_OK;
+    return IsMediaTypeSpecified(type) ? S_OK : E_INVALIDARG;
   }
 
   VIDEOINFOHEADER2 header = *from;

@@ -13,6 +13,14 @@ MediaType VideoType(const ImageFormat& image, int64_t duration = 400'000,
   return type;
 }
 
+MediaType WithAspect(MediaType type, DWORD x, DWORD y) {
+  auto header = GetVideoInfo2(type).value();
+  header.dwPictAspectRatioX = x;
+  header.dwPictAspectRatioY = y;
+  type.SetFormat(FORMAT_VideoInfo2, header);
+  return type;
+}
+
 VideoProps PropsOf(const MediaType& type) {
   VideoProps props;
   EXPECT_OK(MediaTypeToVideoProps(type, props));
@@ -48,6 +56,10 @@ TEST(VideoType, DescribesScanAspectAndRows) {
       {VideoType({kV210, 1280, 720}, 200'000, FORMAT_VideoInfo2), 720, 3456, Scan::Progressive, 16,
        9, 50},
       {VideoType({kMJPG, 800, 600}), 600, 3200, Scan::Progressive, 4, 3, 25},
+      {WithAspect(VideoType({kUYVY, 720, 576}, 400'000, FORMAT_VideoInfo2), 720, 576), 576, 1440,
+       Scan::Progressive, 4, 3, 25},
+      {WithAspect(VideoType({kUYVY, 720, 576}, 400'000, FORMAT_VideoInfo2), 32, 18), 576, 1440,
+       Scan::Progressive, 16, 9, 25},
   };
   for (const auto& expected : cases) {
     SCOPED_TRACE(&expected - cases);
