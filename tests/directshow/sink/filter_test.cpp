@@ -42,10 +42,14 @@ TEST_F(SinkFilter, TakesPackedPicturesAndWhatItsSettingsAllow) {
 TEST_F(SinkFilter, RefusesAudioThatIsMalformedOrUnlikeTheOtherPins) {
   MediaType noBlock = AudioType();
   reinterpret_cast<WAVEFORMATEX*>(noBlock.pbFormat)->nBlockAlign = 0;
+  // The wave format counts whatever the subtype says.
+  MediaType otherSubtype = noBlock;
+  otherSubtype.subtype = MEDIASUBTYPE_MPEG1AudioPayload;
   MediaType cut = AudioType();
   cut.cbFormat = 4;
   ASSERT_OK(Connect(L"Audio 1", AudioType()));
-  for (const MediaType& type : {noBlock, cut, AudioType(44100), AudioType(48000, 24)}) {
+  for (const MediaType& type :
+       {noBlock, otherSubtype, cut, AudioType(44100), AudioType(48000, 24)}) {
     EXPECT_HR(Connect(L"Audio 2", type), VFW_E_TYPE_NOT_ACCEPTED);
   }
   EXPECT_OK(Connect(L"Audio 2", AudioType()));
