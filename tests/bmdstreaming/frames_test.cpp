@@ -158,9 +158,12 @@ TEST_F(Frames, GoOnAfterTheirTimesJump) {
     SendFrame(first + 1);
     ExpectFrame(first);
     ExpectFrame(first + 1);
-    // Both streams are cut off within a frame.
+    // Both streams are cut off within a frame. Audio of the old times that came after the new
+    // pictures would find them before its clock, and drop them.
+    const int64_t drained = decoders.audio.inputsDrained;
     SendPicture(Slice(0), (first + 2) * kFrameDuration);
     SendAudio(Ramp(0, 100), (first + 2) * kFrameDuration);
+    ASSERT_TRUE(WaitUntil([&] { return decoders.audio.inputsDrained > drained; }));
 
     Device().GoIdle();
     EXPECT_EQ(Device().Log().Count("StartCapture"), ++restarts);
