@@ -1,6 +1,7 @@
 #include "decklink/common/card_list.h"
 
 #include "foundation/text.h"
+#include "framework/unique_name.h"
 #include "platform/decklink/loader.h"
 
 #include <algorithm>
@@ -9,13 +10,11 @@ namespace zd::decklink {
 namespace {
 
 // Without regard to case, since that is how a card is looked up by its name.
-std::wstring UniqueName(const std::wstring& model, const std::vector<ListedCard>& cards) {
-  std::wstring name = model;
-  const auto hasName = [&](const ListedCard& listed) { return EqualsNoCase(listed.name, name); };
-  for (int number = 2; std::ranges::any_of(cards, hasName); ++number) {
-    name = Format(L"%ws (%d)", model, number);
-  }
-  return name;
+auto TakenNamesNoCase(const std::vector<ListedCard>& cards) {
+  return [&cards](const std::wstring& name) {
+    return std::ranges::any_of(
+        cards, [&](const ListedCard& listed) { return EqualsNoCase(listed.name, name); });
+  };
 }
 
 }  // namespace
@@ -35,7 +34,7 @@ HRESULT EnumerateDeckLinkDevices(CardUse use, std::vector<ListedCard>& cards) {
     if (std::ranges::any_of(cards, isCard)) continue;
 
     const std::wstring model = GetDeckLinkModelName(card.Get()).model;
-    cards.push_back({UniqueName(model, cards), model, card});
+    cards.push_back({UniqueName(model, TakenNamesNoCase(cards)), model, card});
   }
   return S_OK;
 }
