@@ -95,12 +95,16 @@ void GraphThreadControl::Detach(DWORD milliseconds) {
   if (busy) released = std::exchange(events->events, nullptr);
 }
 
+// Asks and waits for nothing: a graph that is slow to pause is told to stop all the same.
 void GraphThreadControl::StopGraph() {
   const BusyGuard::Scope busy(control_.Guard());
   if (!busy) return;
   OAFilterState state = State_Stopped;
   if (FAILED(control_.GetState(state, 0)) || state == State_Stopped) return;
-  control_.SetState(State_Stopped, 0);
+  const ComPtr<IMediaControl> control = control_.Current();
+  if (!control) return;
+  if (state != State_Paused) control->Pause();
+  control->Stop();
 }
 
 void GraphThreadControl::StopThread(Events& events, DWORD milliseconds) {

@@ -29,13 +29,15 @@ class MediaControl {
   HRESULT GetState(OAFilterState& state, DWORD milliseconds, Pumping pumping = Pumping::Off);
   // VFW_E_WRONG_STATE when the graph settled elsewhere, VFW_E_TIMEOUT when it did not settle.
   HRESULT WaitForState(OAFilterState wanted, DWORD milliseconds, Pumping pumping = Pumping::Off);
-  // Goes through Paused on the way from Stopped to Running and back. With no time-out
-  // (INFINITE or 0 alike), a change that is still under way answers S_FALSE.
+  // Goes through Paused on the way from Stopped to Running and back. Without a time-out (0), a
+  // pause that is still under way fails, and a run or stop that is answers S_FALSE; INFINITE
+  // waits for as long as the change takes.
   HRESULT SetState(OAFilterState wanted, DWORD milliseconds, Pumping pumping = Pumping::Off);
 
- private:
+  // Null when detached.
   ComPtr<IMediaControl> Current() const;
 
+ private:
   mutable SlimLock lock_;  // Only over taking the reference; no state change runs under it.
   ComPtr<IMediaControl> control_;
   BusyGuard guard_;

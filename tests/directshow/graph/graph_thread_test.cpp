@@ -21,6 +21,8 @@ class ScriptedControl : public ComObjectRoot, public IMediaControl {
   int slowLooks = 0;  // How often a change answers "under way" before it settles; -1 for never.
   HRESULT settled = S_OK;
   std::wstring calls;
+  // A real graph's events, so that a graph thread can serve this one.
+  ComPtr<IUnknown> events;
 
   void Settle(OAFilterState settledState) { state = target_ = settledState; }
 
@@ -48,6 +50,10 @@ class ScriptedControl : public ComObjectRoot, public IMediaControl {
   STDMETHODIMP get_FilterCollection(IDispatch**) override { return E_NOTIMPL; }
   STDMETHODIMP get_RegFilterCollection(IDispatch**) override { return E_NOTIMPL; }
   STDMETHODIMP StopWhenReady() override { return E_NOTIMPL; }
+
+  HRESULT QueryOtherInterface(REFIID id, void** out) {
+    return events && id == IID_IMediaEventEx ? events->QueryInterface(id, out) : E_NOINTERFACE;
+  }
 
  private:
   HRESULT Change(const wchar_t* call, OAFilterState target) {
@@ -193,6 +199,15 @@ TEST_F(GraphThread, DetachStopsARunningGraph) {
   thread.Detach(500);
   EXPECT_EQ(GraphState(), State_Stopped);
   EXPECT_EQ(thread.Control().SetState(State_Running, 500), E_FAIL);
+
+  // One that never settles is told to stop all the same, without a wait.
+  const auto slow = MakeObject<ScriptedControl>();
+  slow->events = graph_;
+  slow->Settle(State_Running);
+  slow->slowLooks = -1;
+  ASSERT_OK(thread.Attach(&log_, slow.Get()));
+  thread.Detach(500);
+  EXPECT_EQ(slow->calls, L"Pause Stop ");
 }
 
 TEST_F(GraphThread, DetachingFromItsOwnThreadLetsItEndAndAttachAgain) {
