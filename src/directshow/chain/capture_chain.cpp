@@ -31,7 +31,7 @@ constexpr CLSID kMpegAudioDecoder = MakeGuid("4A2286E0-7BEF-11CE-9BD9-0000E20259
 constexpr CLSID kSystemMjpegDecoder = MakeGuid("301056D0-6DFF-11D2-9EEB-006008039E37");
 constexpr CLSID kCardMjpegDecoder = MakeGuid("979520BE-4C52-4BA7-A534-B145EDCFDF21");
 
-constexpr HRESULT kUnknownPin = VFW_E_NOT_FOUND;
+constexpr HRESULT kUnknownPin = VFW_E_NOT_IN_GRAPH;
 constexpr HRESULT kNoPin = Win32Result(ERROR_FILE_NOT_FOUND);
 constexpr HRESULT kNothingToConnect = Win32Result(ERROR_EMPTY);
 constexpr HRESULT kNoOutput = static_cast<HRESULT>(0x80040248);

@@ -212,7 +212,7 @@ TEST_F(Chain, RefusesWhatItCannotBuild) {
   EXPECT_HR(chain_.CreateSink(), HRESULT_FROM_WIN32(ERROR_EMPTY));
   EXPECT_HR(chain_.RemovePin(L"video"), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
   const XMLNodePtr node = CreateNode(L"line-in");
-  EXPECT_HR(chain_.Configure(L"video::line-in", node.Get()), VFW_E_NOT_FOUND);
+  EXPECT_HR(chain_.Configure(L"video::line-in", node.Get()), VFW_E_NOT_IN_GRAPH);
   EXPECT_HR(chain_.Configure(L"video", nullptr), S_FALSE);
 
   ASSERT_OK(SelectAudio(L"<From Video>"));
