@@ -1,21 +1,18 @@
 #include "directshow/chain/capture_chain.h"
 
+#include "directshow/chain/device_chain.h"
 #include "directshow/chain/format_node.h"
-#include "directshow/chain/hdv_types.h"
 #include "directshow/media_types/audio_type.h"
 #include "directshow/media_types/video_type_builder.h"
 #include "directshow/sink/sink_filter.h"
 #include "directshow/toolkit/connections.h"
 #include "directshow/toolkit/crossbar.h"
-#include "directshow/toolkit/device_names.h"
 #include "foundation/activation_scope.h"
 #include "foundation/text.h"
 #include "framework/object_props.h"
 #include "interfaces/core_objects.h"
-#include "platform/com/scope_exit.h"
 #include "proptree/path.h"
 
-#include <bdaiface.h>
 #include <vfwmsgs.h>
 
 #include <algorithm>
@@ -23,32 +20,21 @@
 namespace zd {
 namespace {
 
-constexpr CLSID kDvSplitter = MakeGuid("4EB31670-9FC6-11CF-AF6E-00AA00B67A42");
-constexpr CLSID kDvDecoder = MakeGuid("B1B77C00-C3E4-11CF-AF79-00AA00B67A42");
-constexpr CLSID kMpeg2Demultiplexer = MakeGuid("AFB6C280-2C41-11D3-8A60-0000F81E0E4A");
-constexpr CLSID kMpeg2VideoDecoder = MakeGuid("212690FB-83E5-4526-8FD7-74478B7939CD");
-constexpr CLSID kMpegAudioDecoder = MakeGuid("4A2286E0-7BEF-11CE-9BD9-0000E202599C");
 constexpr CLSID kSystemMjpegDecoder = MakeGuid("301056D0-6DFF-11D2-9EEB-006008039E37");
 constexpr CLSID kCardMjpegDecoder = MakeGuid("979520BE-4C52-4BA7-A534-B145EDCFDF21");
 
 constexpr HRESULT kUnknownPin = VFW_E_NOT_IN_GRAPH;
 constexpr HRESULT kNoPin = Win32Result(ERROR_FILE_NOT_FOUND);
 constexpr HRESULT kNothingToConnect = Win32Result(ERROR_EMPTY);
-constexpr HRESULT kNoOutput = static_cast<HRESULT>(0x80040248);
 
 constexpr std::wstring_view kVideoPin = L"video";
 constexpr std::wstring_view kFromVideo[] = {L"From Video", L"<From Video>"};
-constexpr std::wstring_view kTapeSubunit = L"Microsoft AV/C Tape Subunit Device";
-constexpr std::wstring_view kHdvTape = L"hdv-vcr";
 constexpr wchar_t kSinkName[] = L"Tarvelle MSink";
 constexpr wchar_t kLiveInput[] = L"live_input";
 constexpr wchar_t kAcceptMjpg[] = L"accept.mjpg";
 
 // These devices take only the first header form.
 constexpr std::wstring_view kFirstFormOnly = L"VHScrCap";
-
-// Leading characters of a crossbar's name that must be the device's.
-constexpr size_t kCrossbarNameMatch = 8;
 
 const std::vector<std::wstring_view> kSinkSettings = {L"disconnect-type",
                                                       L"audio.correct-time",
@@ -99,32 +85,6 @@ void CopySinkSettings(const XMLNodeImpl& owner, IUnknown* sink) {
 }
 
 bool IsMjpeg(const AM_MEDIA_TYPE& type) { return IsSameFourcc(type.subtype.Data1, kMJPG); }
-
-// The pin that a search of the capture graph builder finds, if its types include the major type.
-ComPtr<IPin> FindCapturePin(ICaptureGraphBuilder2& builder, IBaseFilter* device,
-                            const GUID* category, REFGUID majorType) {
-  ComPtr<IPin> pin;
-  if (FAILED(builder.FindInterface(category, &majorType, device, IID_IPin, pin.PutVoid()))) {
-    return nullptr;
-  }
-  return pin;
-}
-
-bool FirstTypeIs(IPin* pin, REFGUID majorType) {
-  const MediaTypeList types = GetPinMediaTypes(pin);
-  return !types.empty() && types.front().majortype == majorType;
-}
-
-bool OffersType(IPin* pin, REFGUID majorType) {
-  return std::ranges::any_of(GetPinMediaTypes(pin),
-                             [&](const MediaType& type) { return type.majortype == majorType; });
-}
-
-void Collect(IBaseFilter* filter, FilterList& filters) {
-  for (const auto& found : CollectConnectedFilters(filter)) {
-    if (std::ranges::find(filters, found) == filters.end()) filters.push_back(found);
-  }
-}
 
 }  // namespace
 
@@ -240,9 +200,10 @@ HRESULT CIngrixChain::CreateGraph(std::wstring_view pinName, std::wstring_view m
   }
   RETURN_HR_IF(S_FALSE, moniker.empty());
 
-  const Outputs outputs =
-      isVideo ? Outputs{&record.output, &record.deviceAudio} : Outputs{nullptr, &record.output};
-  const HRESULT built = BuildPinChain(record.moniker, record.name, record.filters, outputs);
+  const ChainOutputs outputs = isVideo ? ChainOutputs{&record.output, &record.deviceAudio}
+                                       : ChainOutputs{nullptr, &record.output};
+  const HRESULT built =
+      DeviceChainBuilder(*graph_).Build(record.moniker, record.name, record.filters, outputs);
   if (FAILED(built)) {
     // A device that stayed in the graph would stay open.
     for (const auto& filter : record.filters) DisconnectAndRemove(filter.Get());
@@ -272,181 +233,6 @@ bool CIngrixChain::ReleaseClockOf(const FilterList& filters) {
   };
   if (std::ranges::none_of(filters, gives)) return false;
   return SUCCEEDED(control->SetSyncSource(nullptr));
-}
-
-HRESULT CIngrixChain::BuildPinChain(const std::wstring& moniker, const std::wstring& name,
-                                    FilterList& filters, Outputs outputs) {
-  ComPtr<IMoniker> found;
-  RETURN_IF_FAILED(MonikerFromDisplayName(moniker, found));
-  const std::wstring friendlyName = GetFriendlyName(found.Get()).value_or(L"");
-
-  ComPtr<IBaseFilter> device;
-  const bool isTape =
-      EqualsNoCase(friendlyName, kTapeSubunit) || moniker.find(kHdvTape) != std::wstring::npos;
-  if (!isTape || BuildHdvChain(moniker, name, device, outputs) != S_OK) {
-    ComPtr<IPin> interleaved;
-    RETURN_IF_FAILED(BuildCaptureOutputs(moniker, device, interleaved, outputs));
-    filters.push_back(device);
-    if (!interleaved && outputs.video && *outputs.video && IsDvStream(outputs.video->Get())) {
-      interleaved = std::exchange(*outputs.video, nullptr);
-    }
-    if (interleaved) RETURN_IF_FAILED(BuildDvChain(interleaved.Get(), filters, outputs));
-  }
-
-  // Crossbars, tuners and decoders: whatever is joined to the device goes when the pin goes.
-  filters.clear();
-  filters.push_back(device);
-  Collect(device.Get(), filters);
-  const bool hasOutput = (outputs.video && *outputs.video) || (outputs.audio && *outputs.audio);
-  return hasOutput ? S_OK : kNoOutput;
-}
-
-HRESULT CIngrixChain::AddDeviceFilter(const std::wstring& moniker, const std::wstring& name,
-                                      ComPtr<IBaseFilter>& device) {
-  std::wstring filterName = name;
-  if (filterName.empty()) GetDeviceDescription(moniker, filterName);
-  RETURN_IF_FAILED(GetFilter(moniker, device));
-  HRESULT added = graph_->AddFilter(device.Get(), filterName.c_str());
-  if (added == VFW_E_DUPLICATE_NAME)
-    added = graph_->AddFilter(device.Get(), (filterName + L" (1)").c_str());
-  return added;
-}
-
-HRESULT CIngrixChain::BuildHdvChain(const std::wstring& moniker, const std::wstring& name,
-                                    ComPtr<IBaseFilter>& device, Outputs outputs) {
-  ComPtr<IBaseFilter> demultiplexer;
-  RETURN_IF_FAILED(AddDeviceFilter(moniker, name, device));
-  auto undo = OnScopeExit([&] {
-    DisconnectAndRemove(demultiplexer.Get());
-    DisconnectAndRemove(device.Get());
-    device = nullptr;
-  });
-  RETURN_IF_FAILED(
-      CreateFilterByClsid(*graph_, kMpeg2Demultiplexer, L"MS HDV Source", demultiplexer));
-  RETURN_IF_FAILED(ConnectFilters(device.Get(), demultiplexer.Get()));
-
-  const auto demux = demultiplexer.As<IMpeg2Demultiplexer>();
-  RETURN_HR_IF_NULL(E_NOINTERFACE, demux);
-  const auto addStream = [&](const wchar_t* pinName, MediaType type, ULONG stream,
-                             ComPtr<IPin>& pin) {
-    std::wstring text = pinName;
-    RETURN_IF_FAILED(demux->CreateOutputPin(&type, text.data(), pin.Put()));
-    const auto map = pin.As<IMPEG2PIDMap>(IID_IMPEG2PIDMap);
-    RETURN_HR_IF_NULL(E_NOINTERFACE, map);
-    return map->MapPID(1, &stream, MEDIA_ELEMENTARY_STREAM);
-  };
-  ComPtr<IPin> video, audio;
-  if (outputs.video)
-    RETURN_IF_FAILED(addStream(L"Video", BuildHdvVideoType(), kHdvVideoStream, video));
-  if (outputs.audio)
-    RETURN_IF_FAILED(addStream(L"Audio", BuildHdvAudioType(), kHdvAudioStream, audio));
-  undo.Dismiss();
-
-  if (outputs.video) {
-    RETURN_IF_FAILED(AddDecoder(video.Get(), kMpeg2VideoDecoder, L"MS MPEG-2 Decoder",
-                                MEDIATYPE_Video, *outputs.video));
-  }
-  if (outputs.audio) {
-    RETURN_IF_FAILED(AddDecoder(audio.Get(), kMpegAudioDecoder, L"MPEG-1 Audio Decoder",
-                                MEDIATYPE_Audio, *outputs.audio));
-  }
-  return S_OK;
-}
-
-HRESULT CIngrixChain::AddDecoder(IPin* coded, REFCLSID classId, const wchar_t* name,
-                                 REFGUID majorType, ComPtr<IPin>& output) {
-  ComPtr<IBaseFilter> decoder;
-  RETURN_IF_FAILED(CreateFilterByClsid(*graph_, classId, name, decoder));
-  RETURN_IF_FAILED(ConnectPinToFilter(coded, decoder.Get()));
-  output = FindFreeOutput(decoder.Get(), majorType);
-  return output ? S_OK : E_UNEXPECTED;
-}
-
-HRESULT CIngrixChain::BuildCaptureOutputs(const std::wstring& moniker, ComPtr<IBaseFilter>& device,
-                                          ComPtr<IPin>& interleaved, Outputs outputs) {
-  std::wstring name;
-  GetDeviceDescription(moniker, name);
-  RETURN_IF_FAILED(AddDeviceFilter(moniker, name, device));
-  ComPtr<ICaptureGraphBuilder2> builder;
-  const HRESULT made = CreateCaptureGraphBuilder(graph_.Get(), builder);
-  if (FAILED(made)) {
-    DisconnectAndRemove(device.Get());
-    return made;
-  }
-
-  interleaved =
-      FindCapturePin(*builder, device.Get(), &PIN_CATEGORY_CAPTURE, MEDIATYPE_Interleaved);
-  if (interleaved && !OffersType(interleaved.Get(), MEDIATYPE_Interleaved)) interleaved = nullptr;
-  if (!interleaved) interleaved = FindFreeOutput(device.Get(), MEDIATYPE_Interleaved);
-
-  if (outputs.video) {
-    auto& video = *outputs.video;
-    video = FindCapturePin(*builder, device.Get(), &PIN_CATEGORY_CAPTURE, MEDIATYPE_Video);
-    if (video && !FirstTypeIs(video.Get(), MEDIATYPE_Video)) video = nullptr;
-    if (!video) video = FindCapturePin(*builder, device.Get(), nullptr, MEDIATYPE_Video);
-    if (!video) video = FindFreeOutput(device.Get(), MEDIATYPE_Video);
-  }
-  if (outputs.audio) {
-    auto& audio = *outputs.audio;
-    audio = FindCapturePin(*builder, device.Get(), &PIN_CATEGORY_CAPTURE, MEDIATYPE_Audio);
-    if (audio && !FirstTypeIs(audio.Get(), MEDIATYPE_Audio)) audio = nullptr;
-    if (!audio) audio = FindFreeOutput(device.Get(), MEDIATYPE_Audio);
-  }
-
-  const bool fedFromOutside = !FindPins(device.Get(), kConnectedInputs).empty();
-  if (!fedFromOutside && !FindPins(device.Get(), kFreeInputs).empty()) {
-    AddCrossbar(device.Get(), name);
-  }
-  return S_OK;
-}
-
-void CIngrixChain::AddCrossbar(IBaseFilter* device, const std::wstring& deviceName) {
-  std::vector<DeviceEntry> crossbars;
-  if (FAILED(GetAllFilters(AM_KSCATEGORY_CROSSBAR, crossbars))) return;
-  for (const DeviceEntry& entry : crossbars) {
-    const size_t count = std::min({kCrossbarNameMatch, entry.name.size(), deviceName.size()});
-    if (count == 0 || entry.name.compare(0, count, deviceName, 0, count) != 0) continue;
-    ComPtr<IBaseFilter> crossbar;
-    if (FAILED(GetFilter(entry.moniker, crossbar)) ||
-        FAILED(AddFilterUnique(*graph_, entry.name, crossbar.Get()))) {
-      continue;
-    }
-    if (SUCCEEDED(ConnectFilters(crossbar.Get(), device))) return;
-    DisconnectAndRemove(crossbar.Get());
-  }
-}
-
-// Only a DV stream joins a DV splitter. Where the system has no splitter, no device is one.
-bool CIngrixChain::IsDvStream(IPin* video) {
-  ComPtr<IBaseFilter> probe;
-  if (FAILED(CreateFilterByClsid(*graph_, kDvSplitter, L"DV Splitter", probe))) return false;
-  const bool joined = ConnectPinToFilter(video, probe.Get()) == S_OK;
-  DisconnectAndRemove(probe.Get());
-  return joined;
-}
-
-HRESULT CIngrixChain::BuildDvChain(IPin* interleaved, FilterList& filters, Outputs outputs) {
-  ComPtr<IBaseFilter> splitter;
-  RETURN_IF_FAILED(CreateFilterByClsid(*graph_, kDvSplitter, L"DV Splitter", splitter));
-  filters.push_back(splitter);
-  RETURN_IF_FAILED(Definite(ConnectPinToFilter(interleaved, splitter.Get())));
-  ComPtr<IPin> sound = FindFreeOutput(splitter.Get(), MEDIATYPE_Audio);
-  RETURN_HR_IF_NULL(E_UNEXPECTED, sound);
-
-  ComPtr<IBaseFilter> pictureSource = splitter;
-  if (outputs.video) {
-    ComPtr<IBaseFilter> decoder;
-    RETURN_IF_FAILED(CreateFilterByClsid(*graph_, kDvDecoder, L"DV Decoder", decoder));
-    filters.push_back(decoder);
-    RETURN_IF_FAILED(Definite(ConnectFilters(splitter.Get(), decoder.Get())));
-    pictureSource = decoder;
-  }
-  if (outputs.audio) *outputs.audio = sound;
-  if (outputs.video) {
-    *outputs.video = FindFreeOutput(pictureSource.Get(), MEDIATYPE_Video);
-    RETURN_HR_IF_NULL(E_UNEXPECTED, *outputs.video);
-  }
-  return S_OK;
 }
 
 // The sink
@@ -566,15 +352,18 @@ HRESULT CIngrixChain::SetPinFormat(const PinRecord& record, const AM_MEDIA_TYPE&
   const bool cardMjpeg = IsMjpeg(type) && owner_->Get(kUseCardMjpegDecoder);
   const bool firstFormOnly = type.formattype == FORMAT_VideoInfo2 &&
                              (EqualsNoCase(record.name, kFirstFormOnly) || cardMjpeg);
+  HRESULT refused = S_OK;
   if (!firstFormOnly) {
-    const HRESULT result = config->SetFormat(const_cast<AM_MEDIA_TYPE*>(&type));
-    RETURN_HR_IF(S_OK, SUCCEEDED(result));
+    refused = config->SetFormat(const_cast<AM_MEDIA_TYPE*>(&type));
+    RETURN_HR_IF(S_OK, SUCCEEDED(refused));
     const bool tryOtherForm =
-        result == kNothingToConnect || (type.majortype == MEDIATYPE_Video && !cardMjpeg);
-    RETURN_HR_IF(result, !tryOtherForm);
+        refused == kNothingToConnect || (type.majortype == MEDIATYPE_Video && !cardMjpeg);
+    RETURN_HR_IF(refused, !tryOtherForm);
   }
   MediaType other;
-  RETURN_IF_FAILED(BuildMediaTypeForFourCC(other, type, {.formatType = FORMAT_VideoInfo}));
+  const HRESULT built = BuildMediaTypeForFourCC(other, type, {.formatType = FORMAT_VideoInfo});
+  // A type that has no first form is refused as the device refused it.
+  if (FAILED(built)) return FAILED(refused) ? refused : built;
   // A device that takes neither form refuses the format.
   return Definite(config->SetFormat(&other));
 }

@@ -78,27 +78,8 @@ class CIngrixChain {
     FilterList filters;  // The device filter, then all that feed it.
   };
 
-  struct Outputs {
-    ComPtr<IPin>* video = nullptr;
-    ComPtr<IPin>* audio = nullptr;
-  };
-
   PinRecord* FindRecord(std::wstring_view pinName);
   const PinRecord* FindRecord(std::wstring_view pinName) const;
-
-  HRESULT BuildPinChain(const std::wstring& moniker, const std::wstring& name, FilterList& filters,
-                        Outputs outputs);
-  HRESULT BuildHdvChain(const std::wstring& moniker, const std::wstring& name,
-                        ComPtr<IBaseFilter>& device, Outputs outputs);
-  HRESULT BuildCaptureOutputs(const std::wstring& moniker, ComPtr<IBaseFilter>& device,
-                              ComPtr<IPin>& interleaved, Outputs outputs);
-  HRESULT AddDeviceFilter(const std::wstring& moniker, const std::wstring& name,
-                          ComPtr<IBaseFilter>& device);
-  void AddCrossbar(IBaseFilter* device, const std::wstring& deviceName);
-  bool IsDvStream(IPin* video);
-  HRESULT BuildDvChain(IPin* interleaved, FilterList& filters, Outputs outputs);
-  HRESULT AddDecoder(IPin* coded, REFCLSID classId, const wchar_t* name, REFGUID majorType,
-                     ComPtr<IPin>& output);
 
   HRESULT ConfigureSink(IBaseFilter* sink, IPin* video, const PinList& audios);
   HRESULT ConnectVideoToSink(IPin* video, IBaseFilter* sink);

@@ -4,15 +4,31 @@
 #include "framework/object_props.h"
 #include "platform/com/scope_exit.h"
 #include "tests/directshow/support/simulated_devices.h"
+#include "tests/support/wait.h"
 
 #include <vfwmsgs.h>
+
+#include <mutex>
+#include <tuple>
 
 namespace zd::test {
 namespace {
 
-class NoEvents : public GraphEventReceiver {
+// The graph thread calls in while the test thread waits.
+class EventCodes : public GraphEventReceiver {
  public:
-  void OnGraphEvent(long, LONG_PTR, LONG_PTR) override {}
+  void OnGraphEvent(long code, LONG_PTR param1, LONG_PTR param2) override {
+    std::scoped_lock lock(lock_);
+    events_.push_back({code, param1, param2});
+  }
+  bool Has(long code, LONG_PTR param1, LONG_PTR param2) {
+    std::scoped_lock lock(lock_);
+    return std::ranges::count(events_, std::tuple(code, param1, param2)) != 0;
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<std::tuple<long, LONG_PTR, LONG_PTR>> events_;
 };
 
 class Chain : public SimulatedDevices {
@@ -51,7 +67,7 @@ class Chain : public SimulatedDevices {
 
   XMLNodePtr owner_ = CreateNode(L"props");
   CIngrixChain chain_{owner_};
-  NoEvents events_;
+  EventCodes events_;
 };
 
 TEST_F(Chain, JoinsACameraAndAMicrophoneToTheSinkAndRunsThem) {
@@ -109,13 +125,27 @@ TEST_F(Chain, SplitsAndDecodesDvAndGivesItsSoundToTheAudioPin) {
 }
 
 TEST_F(Chain, LetsGoOfADeviceWhoseChainCannotBeBuilt) {
-  Device& camcorder = Plug(DvCamcorder(L"Camcorder"));
-  simulator_->Log().Fail("DvDecoder");
-  const auto mend = OnScopeExit([&] { simulator_->Log().Mend("DvDecoder"); });
-  EXPECT_TRUE(FAILED(SelectVideo(L"Camcorder")));
-  EXPECT_EQ(camcorder.OpenCount(), 0);
-  EXPECT_EQ(Filters(), NameSet{});
-  EXPECT_EQ(chain_.FindFilterByName(L"video"), nullptr);
+  struct Case {
+    DeviceProfile profile;
+    const char* failing;
+    bool ofTheDevice;  // Else one of the filters that the chain adds.
+  };
+  const Case cases[] = {
+      {Camera(L"Unopenable"), "Open", true},
+      {DvCamcorder(L"Camcorder"), "DvDecoder", false},
+      {HdvCamcorder(L"Deck"), "Mpeg2Decoder", false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.failing);
+    Device& device = Plug(test.profile);
+    sim::CallLog& log = test.ofTheDevice ? device.Log() : simulator_->Log();
+    log.Fail(test.failing);
+    const auto mend = OnScopeExit([&] { log.Mend(test.failing); });
+    EXPECT_TRUE(FAILED(SelectVideo(test.profile.name)));
+    EXPECT_EQ(device.OpenCount(), 0);
+    EXPECT_EQ(Filters(), NameSet{});
+    EXPECT_EQ(chain_.FindFilterByName(L"video"), nullptr);
+  }
 }
 
 TEST_F(Chain, DemultiplexesAnHdvTapeDeck) {
@@ -206,6 +236,68 @@ TEST_F(Chain, AppliesAFormatThatANodeNames) {
   EXPECT_EQ(SinkInput(L"Video").subtype, SubtypeFromFourCC(kYUY2));
   EXPECT_TRUE(FAILED(apply({{L"width", L"1280"}, {L"height", L"720"}})));
   EXPECT_EQ(SinkInput(L"Video").subtype, SubtypeFromFourCC(kYUY2));
+}
+
+TEST_F(Chain, ClosesWithoutHangingAfterAFailedConnectionOrStart) {
+  enum class Fault { InConnecting, InStarting, Unreported };
+  struct Case {
+    DeviceProfile profile;
+    const char* failing;
+    sim::Failure failure;
+    Fault fault;
+  };
+  // A refused connection of a camera's pictures would go on to the system's intelligent
+  // connection, which finds no filters in a test's registry; a microphone has no such way round.
+  // The system's graph does not report a filter that fails to run.
+  const Case cases[] = {
+      {Microphone(L"Unconnectable"), "Connect", {}, Fault::InConnecting},
+      {Camera(L"Unpausable"), "Pause", {}, Fault::InStarting},
+      {Camera(L"Unsettled"), "GetState", {.result = VFW_S_STATE_INTERMEDIATE}, Fault::InStarting},
+      {Camera(L"Unstartable"), "Run", {}, Fault::Unreported},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.failing);
+    Device& device = Plug(test.profile);
+    device.Log().Fail(test.failing, test.failure);
+    CIngrixChain chain(owner_);
+    const bool isAudio = test.profile.category == CLSID_AudioInputDeviceCategory;
+    const XMLNodePtr node = CreateNode(isAudio ? L"audio" : L"video");
+    node->Set(L"name", test.profile.name);
+    node->Set(L"moniker", MonikerOf(test.profile.category, test.profile.name));
+    ASSERT_OK(chain.Configure(node->GetName(), node.Get()));
+    if (test.fault == Fault::InConnecting) {
+      EXPECT_TRUE(FAILED(chain.CreateSink()));
+    } else {
+      ASSERT_OK(chain.CreateSink());
+      ASSERT_OK(chain.Run(&events_));
+      const HRESULT started = chain.RunGraph(300);
+      if (test.fault == Fault::InStarting) {
+        EXPECT_TRUE(FAILED(started));
+      }
+    }
+    chain.Close(true);
+    EXPECT_EQ(device.OpenCount(), 0);
+    EXPECT_FALSE(device.IsStreaming());
+  }
+}
+
+TEST_F(Chain, HandsOnTheLossOfADeviceAndLetsGoOfItWhenReleasedWhileRunning) {
+  Device& camera = Plug(Camera(L"Cam"));
+  auto chain = std::make_unique<CIngrixChain>(owner_);
+  const XMLNodePtr node = CreateNode(L"video");
+  node->Set(L"name", std::wstring(L"Cam"));
+  node->Set(L"moniker", MonikerOf(CLSID_VideoInputDeviceCategory, L"Cam"));
+  ASSERT_OK(chain->Configure(L"video", node.Get()));
+  ASSERT_OK(chain->CreateSink());
+  ASSERT_OK(chain->Run(&events_));
+  ASSERT_OK(chain->RunGraph(5000));
+
+  camera.Unplug();
+  EXPECT_TRUE(WaitUntil([&] { return events_.Has(EC_DEVICE_LOST, 0, 0); }));
+  chain.reset();
+  EXPECT_EQ(camera.OpenCount(), 0);
+  EXPECT_FALSE(camera.IsStreaming());
+  camera.Replug();
 }
 
 TEST_F(Chain, RefusesWhatItCannotBuild) {
