@@ -38,6 +38,7 @@ class Toolkit : public SimulatedDevices {
 };
 
 TEST_F(Toolkit, NamesDevicesByDescriptionWithCardsFirst) {
+  EXPECT_EQ(Listed({}), Names{}) << "a category without devices is an empty list";
   const auto plug = [&](const wchar_t* name, const wchar_t* path, const wchar_t* vendor,
                         std::map<std::wstring, std::wstring> texts = {}) {
     Plug({.name = name, .path = path, .pins = {{AudioType()}}, .texts = texts, .vendor = vendor});
@@ -68,12 +69,32 @@ TEST_F(Toolkit, RoutesByIndexAndFallsBackOnTheType) {
   EXPECT_TRUE(ListCrossbarInputs(capture.Get()).empty());
   ASSERT_OK(ConnectFilters(AddFirstOf(AM_KSCATEGORY_CROSSBAR).Get(), capture.Get()));
 
+  std::vector<std::pair<std::wstring, LONG>> lines;
+  for (const CrossbarInput& input : ListCrossbarInputs(capture.Get())) {
+    lines.emplace_back(input.name, input.index);
+  }
+  EXPECT_EQ(lines, (decltype(lines){{L"Composite", 0}, {L"Composite 1", 1}, {L"S-Video", 2}}))
+      << "the audio line cannot reach the capture filter";
+
   EXPECT_OK(RouteCrossbarInput(capture.Get(), PhysConn_Video_Composite, 1));
   EXPECT_OK(RouteCrossbarInput(capture.Get(), PhysConn_Video_SVideo, 1));
   EXPECT_OK(RouteCrossbarInput(capture.Get(), PhysConn_Video_Composite));
   EXPECT_HR(RouteCrossbarInput(capture.Get(), PhysConn_Video_SCART), E_INVALIDARG);
   EXPECT_HR(RouteCrossbarInput(capture.Get(), PhysConn_Audio_Line), VFW_E_INVALID_DIRECTION);
   EXPECT_EQ(card.Log().Calls("Route"), (std::vector<sim::Arguments>{{0, 1}, {0, 2}, {0, 0}}));
+}
+
+TEST_F(Toolkit, HidesVirtualDevicesByTheirMonikerOrClass) {
+  Plug({.name = L"Virtual", .texts = {{L"CLSID", L"{f717fe95-089f-46e1-a1d0-5e903bbfd30e}"}}});
+  Plug({.name = L"Other", .texts = {{L"CLSID", L"{F717FE96-089F-46E1-A1D0-5E903BBFD30E}"}}});
+  std::vector<DeviceEntry> devices;
+  ASSERT_OK(GetAllFilters(CLSID_VideoInputDeviceCategory, devices));
+  std::map<std::wstring, bool> hidden;
+  for (const DeviceEntry& device : devices) hidden[device.name] = IsHiddenDevice(device.moniker);
+  EXPECT_EQ(hidden, (std::map<std::wstring, bool>{{L"Other", false}, {L"Virtual", true}}));
+  // Without a moniker that could be opened.
+  EXPECT_TRUE(IsHiddenDevice(L"@device:pnp:{1cde103d-926f-4d40-916d-193384e38535}"));
+  EXPECT_FALSE(IsHiddenDevice(L"@device:pnp:{1CDE103F-926F-4D40-916D-193384E38535}"));
 }
 
 TEST_F(Toolkit, RefusesALoopAndATakenName) {
