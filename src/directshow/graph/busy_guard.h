@@ -31,8 +31,6 @@ class BusyGuard {
     bool entered_ = false;
   };
 
-  bool IsHeld() const { return holder_ != 0; }
-
  private:
   std::atomic<DWORD> holder_ = 0;
 };
