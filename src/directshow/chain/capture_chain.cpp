@@ -357,12 +357,12 @@ HRESULT CIngrixChain::SetPinFormat(const PinRecord& record, const AM_MEDIA_TYPE&
     refused = config->SetFormat(const_cast<AM_MEDIA_TYPE*>(&type));
     RETURN_HR_IF(S_OK, SUCCEEDED(refused));
     const bool tryOtherForm =
-        refused == kNothingToConnect || (type.majortype == MEDIATYPE_Video && !cardMjpeg);
+        type.majortype == MEDIATYPE_Video && (refused == kNothingToConnect || !cardMjpeg);
     RETURN_HR_IF(refused, !tryOtherForm);
   }
+  // Some devices take a picture format only in the other header form.
   MediaType other;
-  const HRESULT built = BuildMediaTypeForFourCC(other, type, {.formatType = FORMAT_VideoInfo});
-  // A type that has no first form is refused as the device refused it.
+  const HRESULT built = BuildMediaTypeForFourCC(other, type);
   if (FAILED(built)) return FAILED(refused) ? refused : built;
   // A device that takes neither form refuses the format.
   return Definite(config->SetFormat(&other));

@@ -216,6 +216,16 @@ TEST_F(Chain, AnswersARefusedFormatAndKeepsTheOldOne) {
   EXPECT_TRUE(FAILED(chain_.ApplyFormat(L"video", &refused)));
   EXPECT_EQ(SinkInput(L"Video").subtype, SubtypeFromFourCC(kUYVY));
   EXPECT_HR(chain_.ApplyFormat(L"audio", &refused), E_INVALIDARG);
+
+  // A device that knows only the first header form is given the format in that form.
+  DeviceProfile older =
+      Camera(L"Older", {VideoType({kYUY2, 640, 480}), VideoType({kUYVY, 1920, 1080})});
+  older.takesSecondHeaderForm = false;
+  Plug(older);
+  ASSERT_OK(SelectVideo(L"Older"));
+  EXPECT_OK(chain_.ApplyFormat(L"video", &wide));
+  EXPECT_EQ(SinkInput(L"Video").subtype, SubtypeFromFourCC(kUYVY));
+  EXPECT_EQ(SinkInput(L"Video").formattype, FORMAT_VideoInfo);
 }
 
 TEST_F(Chain, AppliesAFormatThatANodeNames) {
