@@ -1,6 +1,7 @@
 #include "directshow/chain/capture_chain.h"
 #include "directshow/media_types/video_type_builder.h"
 #include "directshow/toolkit/monikers.h"
+#include "foundation/text.h"
 #include "framework/object_props.h"
 #include "platform/com/scope_exit.h"
 #include "tests/directshow/support/simulated_devices.h"
@@ -83,13 +84,25 @@ TEST_F(Chain, JoinsACameraAndAMicrophoneToTheSinkAndRunsThem) {
   EXPECT_EQ(Filters().count(L"DV Splitter"), 0u) << "the probe went again";
   EXPECT_EQ(simulator_->Log().Count("DvSplitter"), 1) << "one probe, of the video device";
 
+  owner_->Set(L"register-graph", true);
   ASSERT_OK(chain_.Run(&events_));
   ASSERT_OK(chain_.RunGraph(5000));
   EXPECT_TRUE(chain_.IsRunning());
   EXPECT_TRUE(camera.IsStreaming());
   EXPECT_TRUE(microphone.IsStreaming());
 
+  // Graph editors find it under its address and the process.
+  const std::wstring entry = Format(
+      L"FilterGraph %08x pid %08x",
+      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(chain_.Graph())), GetCurrentProcessId());
+  ComPtr<IRunningObjectTable> table;
+  ComPtr<IMoniker> item;
+  ASSERT_OK(GetRunningObjectTable(0, table.Put()));
+  ASSERT_OK(CreateItemMoniker(L"!", entry.c_str(), item.Put()));
+  EXPECT_OK(table->IsRunning(item.Get()));
+
   chain_.Close(true);
+  EXPECT_HR(table->IsRunning(item.Get()), S_FALSE);
   EXPECT_FALSE(chain_.IsRunning());
   EXPECT_EQ(camera.OpenCount(), 0);
   EXPECT_EQ(microphone.OpenCount(), 0);
