@@ -6,6 +6,11 @@
 
 #include <mmreg.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <span>
+
 namespace zd {
 namespace {
 
@@ -38,12 +43,14 @@ constexpr NamedGuid kNames[] = {
     {MakeGuid("336475D0-942A-11CE-A870-00AA002FEAB5"), L"MPEG-1 Stream Splitter"},
     {MakeGuid("AFB6C280-2C41-11D3-8A60-0000F81E0E4A"), L"MPEG-2 Demultiplexer"},
     {MakeGuid("3AE86B20-7BE8-11D1-ABE6-00A0C905F375"), L"MPEG-2 Splitter"},
+    {MakeGuid("D51BD5A1-7548-11CF-A520-0080C77EF58A"), L"Wave Parser"},
     {MakeGuid("129D7E40-C10D-11D0-AFB9-00AA00B67A42"), L"DV Mux"},
     {MakeGuid("4EB31670-9FC6-11CF-AF6E-00AA00B67A42"), L"DV Splitter"},
     {MakeGuid("B1B77C00-C3E4-11CF-AF79-00AA00B67A42"), L"DV Video Codec"},
     {MakeGuid("13AA3650-BB6F-11D0-AFB9-00AA00B67A42"), L"DV Video Encoder"},
     {MakeGuid("6E8D4A20-310C-11D0-B79A-00AA003767A7"), L"Line21 Decoder"},
     {MakeGuid("CD8743A1-3736-11D0-9E69-00C04FD7C15B"), L"Overlay Mixer"},
+    {MakeGuid("A0025E90-E45B-11D1-ABE9-00A0C905F375"), L"Overlay Mixer 2"},
     {MakeGuid("70E102B0-5556-11CE-97C0-00AA0055595A"), L"Video Renderer"},
     {MakeGuid("B87BEB7B-8D29-423F-AE4D-6582C10175AC"), L"VMR"},
     {MakeGuid("51B4ABF3-748F-4E3B-A276-C828330E926A"), L"Video Mixing Renderer 9"},
@@ -292,12 +299,26 @@ constexpr NamedGuid kNames[] = {
     {MakeGuid("FB6C428C-0353-11D1-905F-0000C0CC16BA"), L"PIN_CATEGORY_VIDEOPORT_VBI"},
 };
 
+// By the identifier's bytes as they lie in memory.
+bool Precedes(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) < 0; }
+
+// Sorted once, on first use, and then searched by halves.
+std::span<const NamedGuid> SortedNames() {
+  static const auto sorted = [] {
+    std::array<NamedGuid, std::size(kNames)> rows{};
+    std::ranges::copy(kNames, rows.begin());
+    std::ranges::sort(rows, Precedes, &NamedGuid::id);
+    return rows;
+  }();
+  return sorted;
+}
+
 }  // namespace
 
 std::wstring DShowGuidName(REFGUID id) {
-  for (const NamedGuid& row : kNames) {
-    if (row.id == id) return row.name;
-  }
+  const auto names = SortedNames();
+  const auto row = std::ranges::lower_bound(names, id, Precedes, &NamedGuid::id);
+  if (row != names.end() && row->id == id) return row->name;
   if (!IsFourccSubtype(id)) return GuidToText(id);
   if (id.Data1 < UINT16_MAX) {
     return Format(L"TAG_0x%X%s", id.Data1, id.Data1 == WAVE_FORMAT_MPEGLAYER3 ? L"(MP3)" : L"");

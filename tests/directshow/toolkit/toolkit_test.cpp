@@ -125,7 +125,9 @@ TEST_F(Toolkit, RemovesAFilterFromAChainOnlyWhenItChangesNothing) {
 }
 
 TEST(GuidNames, NameKnownIdentifiersAndSpellOutOthers) {
+  EXPECT_EQ(DShowGuidName(GUID_NULL), L"GUID_NULL");
   EXPECT_EQ(DShowGuidName(CLSID_FilterGraph), L"Filter Graph");
+  EXPECT_EQ(DShowGuidName(PIN_CATEGORY_CAPTURE), L"PIN_CATEGORY_CAPTURE");
   EXPECT_EQ(DShowGuidName(SubtypeFromFourCC(kYUY2)), L"MEDIASUBTYPE_YUY2");
   EXPECT_EQ(DShowGuidName(SubtypeFromFourCC(0x55)), L"TAG_0x55(MP3)");
   EXPECT_EQ(DShowGuidName(SubtypeFromFourCC(kV210)), L"FCC_v210");
