@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <span>
 
 namespace zd {
 namespace {
@@ -36,8 +37,33 @@ std::optional<double> ReadDouble(const XMLNodeImpl& node, std::wstring_view key)
 }
 
 template <class T>
-std::optional<T> ReadChoice(const std::optional<std::wstring>& text,
-                            std::initializer_list<std::pair<std::wstring_view, T>> choices) {
+using Choices = std::span<const std::pair<std::wstring_view, T>>;
+
+// The tiled layout, which has no flag of its own.
+constexpr uint32_t kStereoTile = 0x1;
+
+constexpr std::pair<std::wstring_view, Scan> kScans[] = {
+    {L"auto", Scan::Auto},          {L"top", Scan::TopFirst},
+    {L"bottom", Scan::BottomFirst}, {L"progressive", Scan::Progressive},
+    {L"inverse", Scan::Inverse},    {L"field", Scan::Field}};
+
+constexpr std::pair<std::wstring_view, AspectMode> kAspectModes[] = {
+    {L"default", AspectMode::Auto},    {L"ignore-ar", AspectMode::Stretch},
+    {L"letter-box", AspectMode::Fit},  {L"crop", AspectMode::Fill},
+    {L"no-scale", AspectMode::Centre}, {L"none", AspectMode::Stretch}};
+
+constexpr std::pair<std::wstring_view, uint32_t> kStereoLayouts[] = {
+    {L"", 0},
+    {L"3D-HSbS", kStereoSideBySide},
+    {L"3D-HTnB", kStereoTopBottom},
+    {L"3D-SbS", kStereoSideBySide | kStereoFullSize},
+    {L"3D-TnB", kStereoTopBottom | kStereoFullSize},
+    {L"3D-Auto", kStereoAutoDetect},
+    {L"3D-Tile", kStereoTile},
+    {L"none", 0}};
+
+template <class T>
+std::optional<T> ReadChoice(const std::optional<std::wstring>& text, Choices<T> choices) {
   if (!text) return std::nullopt;
   for (const auto& [name, value] : choices) {
     if (EqualsNoCase(*text, name)) return value;
@@ -67,9 +93,6 @@ uint32_t FormatByName(std::wstring_view name) {
 }  // namespace
 
 void ReadVideoProps(const XMLNodeImpl& node, VideoProps& props, FormatName name) {
-  // The tiled layout, which has no flag of its own.
-  constexpr uint32_t kStereoTile = 0x1;
-
   if (name == FormatName::Read) {
     if (const auto format = node.FindText(L"video_format")) {
       props.format = FormatByName(*format);
@@ -89,31 +112,11 @@ void ReadVideoProps(const XMLNodeImpl& node, VideoProps& props, FormatName name)
       props.aspectY = static_cast<int16_t>(pair->second);
     }
   }
-  const auto scan =
-      ReadChoice<Scan>(node.FindText(L"interlace"), {{L"auto", Scan::Auto},
-                                                     {L"top", Scan::TopFirst},
-                                                     {L"bottom", Scan::BottomFirst},
-                                                     {L"progressive", Scan::Progressive},
-                                                     {L"inverse", Scan::Inverse},
-                                                     {L"field", Scan::Field}});
-  if (scan) props.scan = *scan;
-  const auto mode = ReadChoice<AspectMode>(FirstText(node, {L"scale_type", L"keep-aspect"}),
-                                           {{L"default", AspectMode::Auto},
-                                            {L"ignore-ar", AspectMode::Stretch},
-                                            {L"letter-box", AspectMode::Fit},
-                                            {L"crop", AspectMode::Fill},
-                                            {L"no-scale", AspectMode::Centre},
-                                            {L"none", AspectMode::Stretch}});
+  if (const auto scan = ReadChoice<Scan>(node.FindText(L"interlace"), kScans)) props.scan = *scan;
+  const auto mode =
+      ReadChoice<AspectMode>(FirstText(node, {L"scale_type", L"keep-aspect"}), kAspectModes);
   if (mode) props.aspectMode = *mode;
-  const auto stereo = ReadChoice<uint32_t>(node.FindText(L"format_3d"),
-                                           {{L"", 0},
-                                            {L"3D-HSbS", kStereoSideBySide},
-                                            {L"3D-HTnB", kStereoTopBottom},
-                                            {L"3D-SbS", kStereoSideBySide | kStereoFullSize},
-                                            {L"3D-TnB", kStereoTopBottom | kStereoFullSize},
-                                            {L"3D-Auto", kStereoAutoDetect},
-                                            {L"3D-Tile", kStereoTile},
-                                            {L"none", 0}});
+  const auto stereo = ReadChoice<uint32_t>(node.FindText(L"format_3d"), kStereoLayouts);
   if (stereo) props.formatFlags = *stereo;
 
   props.rowBytes = 0;
