@@ -195,7 +195,7 @@ TEST_F(Chain, PutsADecoderInFrontOfTheSinkForMjpegUnlessTheCoreDecodes) {
   EXPECT_EQ(SinkInput(L"Video").subtype, SubtypeFromFourCC(kMJPG));
 }
 
-TEST_F(Chain, RoutesTheNamedLineOfACrossbar) {
+TEST_F(Chain, RoutesTheNamedLineOfACrossbarAndSetsTheTvStandard) {
   Device& card = Plug(AnalogCard(L"Card"));
   ASSERT_OK(SelectVideo(L"Card"));
   ASSERT_OK(chain_.CreateSink());
@@ -210,6 +210,11 @@ TEST_F(Chain, RoutesTheNamedLineOfACrossbar) {
   EXPECT_HR(line(PhysConn_Video_SCART, std::nullopt), S_FALSE);
   EXPECT_EQ(card.Log().Calls("Route"), (std::vector<sim::Arguments>{{0, 2}, {0, 1}}));
   EXPECT_EQ(SinkInput(L"Video").subtype, SubtypeFromFourCC(kYUY2)) << "the sink came back";
+
+  const XMLNodePtr standard = CreateNode(L"tv-format");
+  standard->Set(L"format-id", static_cast<int32_t>(AnalogVideo_PAL_B));
+  EXPECT_OK(chain_.Configure(L"video::tv-format", standard.Get()));
+  EXPECT_EQ(card.Log().Calls("put_TVFormat"), (std::vector<sim::Arguments>{{AnalogVideo_PAL_B}}));
 }
 
 TEST_F(Chain, AnswersARefusedFormatAndKeepsTheOldOne) {
