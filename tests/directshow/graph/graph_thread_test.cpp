@@ -5,6 +5,7 @@
 
 #include <vfwmsgs.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -123,6 +124,7 @@ class EventLog : public GraphEventReceiver {
   };
 
   GraphThreadControl* detachOnEvent = nullptr;
+  std::function<void()> duringEvent;
 
   void OnGraphEventRaw(long code, LONG_PTR param1, LONG_PTR param2) override {
     std::scoped_lock lock(lock_);
@@ -130,6 +132,7 @@ class EventLog : public GraphEventReceiver {
   }
   void OnGraphEvent(long code, LONG_PTR param1, LONG_PTR param2) override {
     if (detachOnEvent) detachOnEvent->Detach(INFINITE);
+    if (duringEvent) duringEvent();
     std::scoped_lock lock(lock_);
     passed_.push_back({code, param1, param2});
   }
@@ -223,6 +226,30 @@ TEST_F(GraphThread, DetachingFromItsOwnThreadLetsItEndAndAttachAgain) {
   ASSERT_OK(thread.Attach(&log_, graph_.Get()));
   Notify(EC_USER, 1, 2);
   ASSERT_TRUE(WaitUntil([&] { return log_.Passed().size() == 2; }));
+}
+
+TEST_F(GraphThread, GivesUpWaitingForAStalledOwnerAndLetsItsThreadEndByItself) {
+  std::atomic<bool> inside = false, released = false, left = false;
+  log_.duringEvent = [&] {
+    if (inside.exchange(true)) return;  // Only the first event stalls.
+    while (!released) Sleep(1);
+    left = true;
+  };
+  GraphThreadControl thread;
+  ASSERT_OK(thread.Attach(&log_, graph_.Get()));
+  Notify(EC_USER, 1, 2);
+  ASSERT_TRUE(WaitUntil([&] { return inside.load(); }));
+
+  thread.Detach(50);
+  EXPECT_FALSE(left) << "the detach waited for the owner";
+  EXPECT_FALSE(thread.Control().IsAttached());
+  ASSERT_OK(thread.Attach(&log_, graph_.Get()));
+  released = true;
+  ASSERT_TRUE(WaitUntil([&] { return left.load(); }));
+  Notify(EC_USER, 3, 4);
+  ASSERT_TRUE(WaitUntil([&] { return log_.Passed().size() == 2; }));
+  thread.Detach(INFINITE);
+  EXPECT_EQ(log_.Ended(), 1) << "only the thread that was waited for tells its end";
 }
 
 }  // namespace
