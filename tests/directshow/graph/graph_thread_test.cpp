@@ -218,8 +218,8 @@ TEST_F(GraphThread, DetachingFromItsOwnThreadLetsItEndAndAttachAgain) {
   log_.detachOnEvent = &thread;
   ASSERT_OK(thread.Attach(&log_, graph_.Get()));
   Notify(EC_DEVICE_LOST, 0, 0);
-  ASSERT_TRUE(WaitUntil([&] { return !thread.IsThreadRunning(); }));
-  EXPECT_EQ(log_.Passed().size(), 1u);
+  // The owner records the event after its detach has returned.
+  ASSERT_TRUE(WaitUntil([&] { return !thread.IsThreadRunning() && log_.Passed().size() == 1; }));
   EXPECT_EQ(log_.Ended(), 0) << "no call after a detach";
 
   log_.detachOnEvent = nullptr;
