@@ -7,13 +7,14 @@
 #include "platform/com/scope_exit.h"
 #include "platform/ntv2/card.h"
 
+#include <vfwmsgs.h>
 #include <span>
 
 namespace zd::aja {
 
 inline constexpr HRESULT kErrorChannelInUse = Win32Result(ERROR_DEVICE_IN_USE);
 // The format is unusable, or the card or its other users cannot have it.
-inline constexpr auto kErrorFormatRefused = static_cast<HRESULT>(0x80040248);
+inline constexpr HRESULT kErrorFormatRefused = VFW_E_INVALID_MEDIA_TYPE;
 
 inline constexpr int32_t kSampleRate = 48000;
 inline constexpr int32_t kSampleBits = 32;

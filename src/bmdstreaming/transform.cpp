@@ -7,6 +7,7 @@
 
 #include <mfapi.h>
 #include <mferror.h>
+#include <vfwmsgs.h>
 
 #include <algorithm>
 
@@ -15,7 +16,7 @@ namespace {
 
 constexpr DWORD kStream = 0;
 constexpr int32_t kWantedAudioBits = 16;
-constexpr auto kErrorNoOutputType = static_cast<HRESULT>(0x80040248);
+constexpr HRESULT kErrorNoOutputType = VFW_E_INVALID_MEDIA_TYPE;
 
 HRESULT CheckStreamCounts(IMFTransform& transform) {
   DWORD inputs = 0;

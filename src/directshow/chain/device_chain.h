@@ -5,12 +5,13 @@
 
 #include "directshow/toolkit/pins.h"
 
+#include <vfwmsgs.h>
 #include <string>
 
 namespace zd {
 
 // A device that gives neither pictures nor sound.
-inline constexpr HRESULT kNoOutput = static_cast<HRESULT>(0x80040248);
+inline constexpr HRESULT kNoOutput = VFW_E_INVALID_MEDIA_TYPE;
 
 // Where the outputs of a chain go; a null place stands for an output that is not wanted.
 struct ChainOutputs {
