@@ -1,9 +1,11 @@
 // The DirectShow live source through the built module, as a client drives it.
+#include "interfaces/core_objects.h"
 #include "simulators/common/test_picture.h"
 #include "simulators/common/test_tone.h"
 #include "tests/directshow/support/simulated_devices.h"
 #include "tests/support/client.h"
 #include "tests/support/loaded_module.h"
+#include "tests/support/sdk_core.h"
 #include "tests/support/test_frame.h"
 
 #include <vfwmsgs.h>
@@ -37,10 +39,17 @@ class LiveDs : public SimulatedDevices {
     return source->TryRead(reader, frame, timeout);
   }
 
-  NameSet GraphFilters() const {
+  ComPtr<IFilterGraph> Graph() const {
     ComPtr<IUnknown> graph;
     ThrowIfFailed(Device().GetDeviceObject(DeviceType::All, graph.Put()));
-    return FilterNames(Query<IFilterGraph>(graph.Get()).Get());
+    return Query<IFilterGraph>(graph.Get());
+  }
+  NameSet GraphFilters() const { return FilterNames(Graph().Get()); }
+  // The properties of the sink filter in the graph.
+  Client Sink() const {
+    ComPtr<IBaseFilter> sink;
+    ThrowIfFailed(Graph()->FindFilterByName(L"Tarvelle MSink", sink.Put()));
+    return Client(sink.Get());
   }
 
   static std::optional<uint32_t> Number(const FrameSnapshot& frame) {
@@ -80,6 +89,9 @@ TEST_F(LiveDs, DeliversTheCamerasPicturesAsLiveFrames) {
     EXPECT_EQ(frame.picture.size(), 614400u);
     EXPECT_EQ(frame.props.video.fourcc, kYUY2);
     EXPECT_EQ(frame.props.video.rowBytes, 1280);
+    EXPECT_EQ(frame.props.video.scan, Scan::Progressive);
+    EXPECT_EQ(std::tie(frame.props.video.aspectX, frame.props.video.aspectY), std::tuple(4, 3));
+    EXPECT_EQ(frame.props.video.rate, 25);
     EXPECT_TRUE(frame.times.flags & kLiveFrame);
     EXPECT_FALSE(frame.times.flags & kStreamBreak);
     EXPECT_EQ(frame.times.stop - frame.times.start, sim::dshow::kFrameTime);
@@ -101,6 +113,7 @@ TEST_F(LiveDs, GivesEachFrameTheSoundOfItsTimeSpan) {
     const FrameSnapshot frame = Next();
     ASSERT_EQ(frame.sound.size(), 7680u);
     EXPECT_EQ(frame.props.audio.channels, 2);
+    EXPECT_EQ(frame.props.audio.channelMask, 0x2u) << "the last channel of the input";
     const auto number = sim::ReadToneNumber(kMicrophone, frame.sound);
     // The first frames may begin before the microphone did.
     if (!expected && !number) continue;
@@ -111,6 +124,39 @@ TEST_F(LiveDs, GivesEachFrameTheSoundOfItsTimeSpan) {
     expected = *number + 1920;
   }
   EXPECT_TRUE(expected) << "no frame had the whole tone";
+}
+
+TEST_F(LiveDs, RepeatsTheLastPictureWithItsOwnSoundWhileTheCameraStalls) {
+  sim::dshow::Device& camera = Plug(Camera(L"Cam"));
+  Plug(Microphone(L"Mic"));
+  Create();
+  ASSERT_OK(Device().SetDeviceConfig(Bstr(L"video=Cam audio=Mic").Get(), nullptr));
+  Open();
+  FrameSnapshot last;
+  for (int i = 0; i < 5; ++i) last = Next();
+
+  // For 200 ms the camera delivers nothing, and the microphone goes on.
+  camera.Spoil(sim::dshow::SampleFault::Lost, 5);
+  int repeated = 0;
+  for (int i = 0; i < 5; ++i) {
+    const FrameSnapshot frame = Next();
+    EXPECT_EQ(frame.times.start - last.times.start, sim::dshow::kFrameTime);
+    EXPECT_EQ(frame.props.audio.channels, 2);
+    EXPECT_EQ(frame.sound.size(), 7680u);
+    if (frame.times.flags & kDuplicateFrame) {
+      ++repeated;
+      EXPECT_EQ(frame.picture, last.picture);
+    }
+    last = frame;
+  }
+  EXPECT_GE(repeated, 3);
+  const uint32_t before = Number(last).value();
+  std::optional<uint32_t> resumed;
+  for (int i = 0; i < 5 && !resumed; ++i) {
+    const FrameSnapshot frame = Next();
+    if (!(frame.times.flags & kDuplicateFrame)) resumed = Number(frame);
+  }
+  EXPECT_GT(resumed.value_or(0), before) << "fresh pictures follow";
 }
 
 TEST_F(LiveDs, WaitsOutALostDeviceAndResumesWhenItReturns) {
@@ -307,6 +353,93 @@ TEST_F(LiveDs, SplitsADvCamcordersStreamIntoPicturesAndItsSound) {
   EXPECT_EQ(GraphFilters().count(L"DV Splitter"), 0u);
   ASSERT_OK(Device().SetDeviceConfig(Bstr(L"video=Camcorder").Get(), nullptr));
   EXPECT_TRUE(Number(Next()));
+}
+
+TEST_F(LiveDs, TakesAnHdvCamcordersStreamApartIntoPicturesAndSound) {
+  Plug(HdvCamcorder(L"Camcorder"));
+  Create();
+  ASSERT_OK(source->SetDevice(0));
+  ASSERT_EQ(source->Devices(DeviceType::Audio).front(), L"<From Video>");
+  ASSERT_OK(source->SetDevice(0, DeviceType::Audio));
+  Open();
+  for (const wchar_t* name : {L"MS HDV Source", L"MS MPEG-2 Decoder", L"MPEG-1 Audio Decoder"}) {
+    EXPECT_EQ(GraphFilters().count(name), 1u) << name;
+  }
+  std::vector<int64_t> mapped;
+  for (const sim::Arguments& call : simulator_->Log().Calls("MapPID")) mapped.push_back(call.at(0));
+  EXPECT_EQ(mapped, (std::vector<int64_t>{0x810, 0x814}));
+
+  const FrameSnapshot frame = Next();
+  EXPECT_EQ(std::tie(frame.props.video.width, frame.props.video.height), std::tuple(1440, 1080));
+  EXPECT_TRUE(Number(frame));
+  bool sound = false;
+  for (int i = 0; i < 5 && !sound; ++i) sound = !Next().sound.empty();
+  EXPECT_TRUE(sound);
+}
+
+// Both ways of decoding need the camera's pictures coded as real JPEGs.
+TEST_F(LiveDs, DecodesACamerasJpegsInTheCoreOrInTheGraph) {
+  ShareImagingComponent();
+  Plug(Camera(L"Cam", {VideoType({kMJPG, 320, 240})}));
+  Create();
+  ASSERT_OK(source->Set(L"mjpg.zddecoder", L"false"));
+  ASSERT_OK(source->SetDevice(0));
+  Open();
+  EXPECT_EQ(GraphFilters().count(L"MS MJPEG Decoder"), 1u);
+  EXPECT_TRUE(Number(Next()));
+
+  ASSERT_OK(Device().CloseDevice());
+  ASSERT_OK(source->Set(L"mjpg.zddecoder", L"true"));
+  Open();
+  EXPECT_EQ(GraphFilters().count(L"MS MJPEG Decoder"), 0u);
+  simulator_->Advance(sim::dshow::kFrameTime);
+  const ComPtr<IMFrame_I> frame = source->Read(reader);
+  const VideoProps decoded = Snapshot(frame).props.video;
+  EXPECT_EQ(std::tie(decoded.fourcc, decoded.width, decoded.height), std::tuple(kYUY2, 320, 240));
+  EXPECT_TRUE(SdkCore().NamedObject(frame.Get(), kEncodedPacketName));
+}
+
+TEST_F(LiveDs, PassesTheSinksSettingsOnWhetherOrNotTheSinkExists) {
+  Plug(Camera(L"Cam"));
+  Create();
+  ASSERT_OK(source->Set(L"brightness", L"7"));
+  ASSERT_OK(source->Set(L"audio.delay", L"0.25"));
+  ASSERT_OK(source->SetDevice(0));
+  Open();
+  const Client sink = Sink();
+  EXPECT_EQ(sink.Get(L"brightness"), L"7") << "taken when the sink was made";
+
+  ASSERT_OK(source->Set(L"audio.delay", L"0.5"));
+  ASSERT_OK(source->Set(L"hue", L"3"));
+  ASSERT_OK(source->Set(L"not.for.the.sink", L"1"));
+  ASSERT_OK(source->Set(L"HUE", L"9"));
+  EXPECT_EQ(sink.Get(L"audio.delay"), L"0.5");
+  EXPECT_EQ(sink.Get(L"hue"), L"3") << "the names are compared with their case";
+  EXPECT_FALSE(sink.Find(L"not.for.the.sink"));
+}
+
+TEST_F(LiveDs, GivesItsGraphAndItsDeviceFiltersByName) {
+  Plug(Camera(L"Cam"));
+  ASSERT_OK(Create().SetDevice(0));
+  Open();
+  const auto object = source->As<IMObject_I>();
+  ComPtr<IUnknown> camera;
+  ASSERT_OK(Device().GetDeviceObject(DeviceType::Video, camera.Put()));
+  struct Case {
+    const wchar_t* name;
+    IUnknown* expected;
+  };
+  const ComPtr<IUnknown> graph = Graph().As<IUnknown>();
+  const Case cases[] = {{nullptr, graph.Get()},  {L"", graph.Get()},
+                        {L"GRAPH", graph.Get()}, {L"video", camera.Get()},
+                        {L"audio", nullptr},     {L"Tarvelle MSink", nullptr}};
+  for (const Case& test : cases) {
+    ComPtr<IUnknown> found;
+    EXPECT_HR(object->GetInnerObject(Bstr(test.name).Get(), found.Put()),
+              test.expected ? S_OK : E_NOINTERFACE)
+        << (test.name ? test.name : L"none");
+    EXPECT_EQ(found.Get(), test.expected);
+  }
 }
 
 }  // namespace

@@ -21,6 +21,10 @@ class SimulatedDevices : public testing::Test {
 
   Device& Plug(DeviceProfile profile) { return simulator_->Plug(std::move(profile)); }
 
+  // The system's imaging component looks for its coders below HKEY_CLASSES_ROOT, which is private
+  // here: this copies their registration from the machine's classes, for the JPEGs of a camera.
+  static void ShareImagingComponent();
+
   ComPtr<IDirectShowSimulator> simulator_;
 
  private:
