@@ -275,6 +275,11 @@ TEST_F(LiveDs, SwitchesTheCameraToAChosenFormatWhileRunning) {
                          .aspectY = 9,
                          .rate = 25};
   ASSERT_OK(source->SetVideoFormat(FormatListType::Input, hd));
+  ComPtr<IUnknown> camera;
+  ASSERT_OK(Device().GetDeviceObject(DeviceType::Video, camera.Put()));
+  const PinList outputs = FindPins(Query<IBaseFilter>(camera.Get()).Get(), kConnectedOutputs);
+  ASSERT_EQ(outputs.size(), 1u);
+  EXPECT_EQ(ConnectionType(outputs.front().Get()).formattype, FORMAT_VideoInfo2);
   FrameSnapshot frame = Next();
   EXPECT_EQ(frame.picture.size(), 4147200u);
   EXPECT_EQ(FormatIndex(frame.props.video.format), eMVF_HD1080_25p);
