@@ -5,10 +5,14 @@
 #include "tests/directshow/support/simulated_devices.h"
 #include "tests/support/client.h"
 #include "tests/support/loaded_module.h"
+#include "tests/support/recorders.h"
 #include "tests/support/sdk_core.h"
 #include "tests/support/test_frame.h"
 
 #include <vfwmsgs.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace zd::test {
 namespace {
@@ -157,6 +161,90 @@ TEST_F(LiveDs, RepeatsTheLastPictureWithItsOwnSoundWhileTheCameraStalls) {
     if (!(frame.times.flags & kDuplicateFrame)) resumed = Number(frame);
   }
   EXPECT_GT(resumed.value_or(0), before) << "fresh pictures follow";
+}
+
+TEST_F(LiveDs, GoesOnAfterSpoiledSamplesAndChangesOfTheStream) {
+  sim::dshow::Device& camera = Plug(Camera(L"Cam"));
+  ASSERT_OK(Create().SetDevice(0));
+  Open();
+  uint32_t last = Number(Next()).value();
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+    FourCC fourcc;
+  };
+  using enum sim::dshow::SampleFault;
+  const Case cases[] = {
+      {"short", [&] { camera.Spoil(Short, 2); }, kYUY2},
+      {"empty", [&] { camera.Spoil(Empty, 2); }, kYUY2},
+      {"untimed", [&] { camera.Spoil(Untimed, 2); }, kYUY2},
+      {"flushed", [&] { camera.Flush(); }, kYUY2},
+      {"retyped", [&] { camera.ChangeType(VideoType({kUYVY, 640, 480})); }, kUYVY},
+  };
+  for (const Case& test : cases) {
+    test.spoil();
+    std::optional<FrameSnapshot> fresh;
+    for (int i = 0; i < 8 && !fresh; ++i) {
+      FrameSnapshot frame = Next();
+      if (Number(frame).value_or(0) > last + 2) fresh = std::move(frame);
+    }
+    ASSERT_TRUE(fresh) << test.name;
+    EXPECT_EQ(fresh->props.video.fourcc, test.fourcc) << test.name;
+    last = Number(*fresh).value();
+  }
+}
+
+// What real devices do differently: their own allocator, samples while paused, a crystal of their
+// own, no clock, or no second header form.
+TEST_F(LiveDs, DeliversFromDevicesOfEveryKind) {
+  struct Case {
+    const wchar_t* name;
+    void (*change)(DeviceProfile&);
+  };
+  const Case cases[] = {
+      {L"allocator", [](DeviceProfile& camera) { camera.bringsAllocator = true; }},
+      {L"paused", [](DeviceProfile& camera) { camera.deliversInPause = true; }},
+      {L"fast", [](DeviceProfile& camera) { camera.speed = 1.002; }},
+      {L"clockless", [](DeviceProfile& camera) { camera.offersClock = false; }},
+      {L"first form", [](DeviceProfile& camera) { camera.takesSecondHeaderForm = false; }},
+  };
+  const VideoProps wide = {
+      .fourcc = kYUY2, .width = 640, .height = 480, .aspectX = 16, .aspectY = 9};
+  for (const Case& test : cases) {
+    DeviceProfile profile = Camera(test.name);
+    test.change(profile);
+    Plug(std::move(profile));
+    Create();
+    const Texts devices = source->Devices();
+    const auto index = std::ranges::find(devices, test.name) - devices.begin();
+    ASSERT_OK(source->SetDevice(static_cast<int32_t>(index))) << test.name;
+    ASSERT_OK(source->SetVideoFormat(FormatListType::Input, wide)) << test.name;
+    Open();
+    const FrameSnapshot first = Next();
+    EXPECT_TRUE(Number(first)) << test.name;
+    EXPECT_EQ(Number(Next()), Number(first).value_or(0) + 1) << test.name;
+    source.reset();
+  }
+}
+
+TEST_F(LiveDs, TellsTheClientsReceiverOfFlushesAndTheEndAndGivesFramesToReadersOnly) {
+  sim::dshow::Device& camera = Plug(Camera(L"Cam"));
+  ASSERT_OK(Create().SetDevice(0));
+  const auto receiver = MakeObject<ReceiverRecorder>();
+  ASSERT_OK(source->As<IMObject_I>()->StartObject(receiver->Unknown()));
+  Open();
+  ASSERT_TRUE(Number(Next()));
+
+  const auto told = [&](const wchar_t* call) {
+    return WaitUntil([&] { return std::ranges::count(receiver->Entries(), call) != 0; });
+  };
+  camera.Flush();
+  EXPECT_TRUE(Number(Next()));
+  EXPECT_TRUE(told(L"FlushInput(, 1)"));
+  camera.EndStream();
+  simulator_->Advance(sim::dshow::kFrameTime);
+  EXPECT_TRUE(told(L"EndOfInput(MPacker, 0)"));
+  EXPECT_EQ(receiver->frames.Count(), 0u);
 }
 
 TEST_F(LiveDs, WaitsOutALostDeviceAndResumesWhenItReturns) {
