@@ -25,8 +25,6 @@ struct DeviceProfile {
   bool takesSecondHeaderForm = true;
   bool bringsAllocator = false;
   bool deliversInPause = false;
-  // Writes only the number of each picture, which costs next to nothing.
-  bool stampsOnly = false;
   // Of the device's crystal against the graph's clock.
   double speed = 1;
 };

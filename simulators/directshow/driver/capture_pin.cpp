@@ -23,8 +23,7 @@ bool Matches(const MediaType& capability, const AM_MEDIA_TYPE& type) {
 }  // namespace
 
 CapturePin::CapturePin(CBaseFilter& filter, HardwareDevice& device, size_t index)
-    : OutputPin(filter, Format(L"Capture %u", index),
-                {device.Profile().bringsAllocator, device.Profile().stampsOnly}),
+    : OutputPin(filter, Format(L"Capture %u", index), {device.Profile().bringsAllocator}),
       device_(device),
       capabilities_(device.Profile().pins[index]),
       scripted_(index == 0) {}

@@ -69,9 +69,7 @@ bool OutputPin::Accepts(const AM_MEDIA_TYPE& type) {
                              [&](const auto& offered) { return IsSameMediaType(offered, type); });
 }
 
-void OutputPin::OnTypeChanged(const MediaType& type) {
-  payload_ = Payload(type, options_.stampsOnly);
-}
+void OutputPin::OnTypeChanged(const MediaType& type) { payload_ = Payload(type); }
 
 void OutputPin::OnDisconnected() {
   input_.Reset();

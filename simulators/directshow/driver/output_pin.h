@@ -9,7 +9,6 @@ namespace zd::sim::dshow {
 
 struct OutputOptions {
   bool bringsAllocator = false;
-  bool stampsOnly = false;
 };
 
 class OutputPin : public CBasePin {

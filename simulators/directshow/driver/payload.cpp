@@ -71,7 +71,7 @@ size_t WriteMpegSilence(const Unit& unit, std::span<uint8_t> buffer) {
 
 }  // namespace
 
-Payload::Payload(const MediaType& type, bool stampsOnly) : stampsOnly_(stampsOnly) {
+Payload::Payload(const MediaType& type) {
   MediaTypeToVideoProps(type, video_);
   if (type.subtype == MEDIASUBTYPE_MPEG1AudioPayload) {
     kind_ = Kind::MpegAudio;
@@ -110,7 +110,7 @@ size_t Payload::Write(const Unit& unit, std::span<uint8_t> buffer) const {
     case Kind::Jpeg: return WriteJpeg(unit, buffer);
     case Kind::Picture: break;
   }
-  stampsOnly_ ? picture_->Stamp(unit.number, buffer) : picture_->Draw(unit.number, buffer);
+  picture_->Draw(unit.number, buffer);
   return picture_->Bytes();
 }
 

@@ -18,7 +18,7 @@ struct Unit {
 class Payload {
  public:
   Payload() = default;
-  Payload(const MediaType& type, bool stampsOnly);
+  explicit Payload(const MediaType& type);
 
   size_t LargestSample() const;
   // Answers the number of bytes written.
@@ -28,7 +28,6 @@ class Payload {
   enum class Kind { Opaque, Picture, Jpeg, Pcm, MpegAudio };
 
   Kind kind_ = Kind::Opaque;
-  bool stampsOnly_ = false;
   VideoProps video_;
   AudioProps audio_;
   std::optional<TestPicture> picture_;
