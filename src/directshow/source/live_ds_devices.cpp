@@ -217,8 +217,10 @@ HRESULT CCoZDLiveDS::SelectDevice(std::wstring_view path, XMLNodeImpl& config, B
   }
 
   if (entryXml && chain_.FindFilterByName(path)) {
+    // The entry as the device has it: the lines come from its crossbar, not from the caller.
     const XMLNodePtr node = CreateNode(path);
-    CopyNode(config, *node);
+    if (const std::wstring value = config.GetText(); !value.empty()) node->SetText(value);
+    MergeAttributes(config, *node, MergeMode::Overwrite);
     AddLineInList(chain_.FindOutputPin(path), *node);
     *entryXml = Bstr(SaveXML(*node)).Detach();
   }

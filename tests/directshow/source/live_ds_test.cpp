@@ -1,5 +1,9 @@
 // The DirectShow live source through the built module, as a client drives it.
 #include "interfaces/core_objects.h"
+#include "proptree/copy.h"
+#include "proptree/selection.h"
+#include "proptree/xml_reader.h"
+#include "proptree/xml_writer.h"
 #include "simulators/common/test_picture.h"
 #include "simulators/common/test_tone.h"
 #include "tests/directshow/support/simulated_devices.h"
@@ -333,6 +337,32 @@ TEST_F(LiveDs, RoutesTheChosenLineOfACrossbar) {
   ASSERT_OK(source->Set(L"line-in", L"Composite 1"));
   EXPECT_TRUE(Number(Next())) << "frames resume";
   EXPECT_EQ(card.Log().Calls("Route"), (std::vector<sim::Arguments>{{0, 2}, {0, 1}}));
+}
+
+TEST_F(LiveDs, DescribesAConfiguredDeviceWithTheLinesOfItsCrossbarOnly) {
+  Plug(AnalogCard(L"Card"));
+  const auto device = Create().As<IMDevice_I>();
+  Bstr devices;
+  ASSERT_OK(device->GetDeviceListXml(devices.Put(), nullptr));
+  const XMLNodePtr list = CreateNode(L"list");
+  ASSERT_OK(ParseXML(*list, devices.View()));
+  const XMLNodePtr card = FindChildByAttribute(*list->GetNode(L"video"), L"name", L"Card").node;
+  ASSERT_TRUE(card);
+
+  const XMLNodePtr wanted = CreateNode(L"video");
+  MergeAttributes(*card, *wanted, MergeMode::Overwrite);
+  wanted->EnsureNode(L"line-in")->CreateChild(L"line-in")->Set(L"name", L"Stale");
+  Bstr entry;
+  ASSERT_OK(
+      device->SetDeviceListConfig(Bstr(L"video").Get(), Bstr(SaveXML(*wanted)).Get(), entry.Put()));
+  const XMLNodePtr described = CreateNode(L"entry");
+  ASSERT_OK(ParseXML(*described, entry.View()));
+  Texts lines;
+  for (const XMLNodePtr& line : described->GetNode(L"line-in")->Children()) {
+    lines.push_back(line->Get(L"name", L""));
+  }
+  EXPECT_EQ(lines, (Texts{L"Composite", L"Composite 1", L"S-Video"}));
+  EXPECT_EQ(described->Get(L"name", L""), L"Card");
 }
 
 TEST_F(LiveDs, LeavesLineInAbsentForADeviceWithoutCrossbar) {
