@@ -296,6 +296,38 @@ TEST_F(LiveDs, LetsGoOfTheDeviceWhenReleasedWhileRunning) {
   EXPECT_TRUE(ModuleCanUnload());
 }
 
+TEST_F(LiveDs, OpensAGoodSelectionAfterOneThatFailedWhileRunning) {
+  sim::dshow::Device& camera = Plug(Camera(L"Cam"));
+  sim::dshow::Device& gone = Plug(Camera(L"Gone"));
+  Create();
+  const Texts devices = source->Devices();
+  const auto index = [&](const wchar_t* name) {
+    return static_cast<int32_t>(std::ranges::find(devices, name) - devices.begin());
+  };
+  ASSERT_OK(source->SetDevice(index(L"Cam")));
+  Open();
+  ASSERT_TRUE(Number(Next()));
+
+  gone.Unplug();
+  EXPECT_TRUE(FAILED(source->SetDevice(index(L"Gone"))));
+  // The configuration still names the camera.
+  EXPECT_HR(source->SetDevice(index(L"Cam")), S_FALSE);
+  EXPECT_EQ(camera.OpenCount(), 0);
+  ComPtr<IMFrame_I> none;
+  EXPECT_HR(source->TryRead(reader, none), kErrorTimeout) << "a request opens it again";
+  EXPECT_TRUE(camera.IsStreaming());
+  EXPECT_TRUE(Number(Next()));
+}
+
+TEST_F(LiveDs, AppliesTheSettingsAndStartsWhenAConfiguredNameIsNotListed) {
+  sim::dshow::Device& camera = Plug(Camera(L"Cam"));
+  ASSERT_OK(Create().SetDevice(0));
+  ASSERT_OK(Device().SetDeviceConfig(Bstr(L"video=Nobody").Get(), Bstr(L"hue=4").Get()));
+  EXPECT_EQ(source->Get(L"hue"), L"4");
+  EXPECT_TRUE(camera.IsStreaming());
+  EXPECT_EQ(source->CurrentDevice(), 0);
+}
+
 TEST_F(LiveDs, DeselectsAStreamForGood) {
   sim::dshow::Device& camera = Plug(Camera(L"Cam"));
   sim::dshow::Device& microphone = Plug(Microphone(L"Mic"));
