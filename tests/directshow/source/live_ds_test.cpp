@@ -571,6 +571,11 @@ TEST_F(LiveDs, PassesTheSinksSettingsOnWhetherOrNotTheSinkExists) {
   EXPECT_EQ(sink.Get(L"audio.delay"), L"0.5");
   EXPECT_EQ(sink.Get(L"hue"), L"3") << "the names are compared with their case";
   EXPECT_FALSE(sink.Find(L"not.for.the.sink"));
+
+  // A text for the whole tree passes on all of them.
+  ASSERT_OK(source->Set(L"", L"contrast=6 sharpness=2"));
+  EXPECT_EQ(sink.Get(L"contrast"), L"6");
+  EXPECT_EQ(sink.Get(L"sharpness"), L"2");
 }
 
 TEST_F(LiveDs, GivesItsGraphAndItsDeviceFiltersByName) {
