@@ -76,19 +76,20 @@ const std::vector<std::wstring_view> kSinkSettings = {L"disconnect-type",
                                                       L"ndi_bandwidth",
                                                       L"mjpg.zddecoder"};
 
-void CopySinkSettings(const XMLNodeImpl& owner, IUnknown* sink) {
-  for (const std::wstring_view key : kSinkSettings) {
-    if (const auto value = owner.FindText(key)) {
-      SetObjectProps(sink, std::wstring(key).c_str(), value->c_str());
-    }
-  }
-}
-
 bool IsMjpeg(const AM_MEDIA_TYPE& type) { return IsSameFourcc(type.subtype.Data1, kMJPG); }
 
 }  // namespace
 
 const std::vector<std::wstring_view>& CIngrixChain::SinkSettings() { return kSinkSettings; }
+
+void CIngrixChain::CopySettingsToSink() {
+  if (!owner_ || !sink_) return;
+  for (const std::wstring_view key : kSinkSettings) {
+    if (const auto value = owner_->FindText(key)) {
+      SetObjectProps(sink_.Get(), std::wstring(key).c_str(), value->c_str());
+    }
+  }
+}
 
 CIngrixChain::CIngrixChain(XMLNodePtr owner) : owner_(std::move(owner)) {}
 
@@ -254,7 +255,7 @@ HRESULT CIngrixChain::CreateSink() {
   RETURN_IF_FAILED(CCoMSink::Create(sink.Put()));
   RETURN_IF_FAILED(ConfigureSink(sink.Get(), video.Get(), audios));
   // The sink connected with twice the audio span; now it works with the owner's.
-  CopySinkSettings(*owner_, sink_.Get());
+  CopySettingsToSink();
   return S_OK;
 }
 
@@ -267,7 +268,7 @@ HRESULT CIngrixChain::ConfigureSink(IBaseFilter* sink, IPin* video, const PinLis
   const auto filter = sink_.As<IBaseFilter>();
   RETURN_HR_IF_NULL(E_NOINTERFACE, filter);
 
-  CopySinkSettings(*owner_, sink_.Get());
+  CopySettingsToSink();
   SetObjectProps(sink_.Get(), kLiveInput, L"true");
   sink_->SetReceiver(nullptr, nullptr, FALSE);
   const std::wstring span = std::to_wstring(2 * owner_->Get(kAudioMaxDuration));

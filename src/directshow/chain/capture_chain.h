@@ -24,6 +24,8 @@ class CIngrixChain {
 
   // The settings of the owner that the sink takes, in this order.
   static const std::vector<std::wstring_view>& SinkSettings();
+  // Sets on the sink, when there is one, each of those settings that the owner's node holds.
+  void CopySettingsToSink();
 
   // Reads its settings from the owner's node.
   explicit CIngrixChain(XMLNodePtr owner);

@@ -281,13 +281,7 @@ void CCoZDLiveDS::ReopenAfterReturn() {
 HRESULT CCoZDLiveDS::OnPropsChanged(std::wstring_view name, std::wstring_view value) {
   if (name.empty()) {
     std::scoped_lock lock(ObjectLock());
-    if (IMSinkDS* const sink = chain_.Sink()) {
-      for (const std::wstring_view key : CIngrixChain::SinkSettings()) {
-        if (const auto text = Props().FindText(key)) {
-          SetObjectProps(sink, std::wstring(key).c_str(), text->c_str());
-        }
-      }
-    }
+    chain_.CopySettingsToSink();
     return S_OK;
   }
   if (EqualsNoCase(name, kLineIn)) return ChangeLineIn(L"video::line-in", kLineIn, value);
