@@ -27,7 +27,8 @@ bool IsDisabled(const VideoProps& props) { return FormatIndex(props.format) == e
 
 std::vector<VideoProps> ListVideoFormats(IPin* pin) {
   std::vector<VideoProps> formats;
-  for (const MediaType& type : GetPinMediaTypes(pin)) {
+  const StreamCaps caps = GetStreamCaps(pin);
+  for (const MediaType& type : caps.offered) {
     VideoProps props;
     if (FAILED(MediaTypeToVideoProps(type, props)) || IsDisabled(props) || !IsDescribed(props)) {
       continue;
@@ -39,7 +40,8 @@ std::vector<VideoProps> ListVideoFormats(IPin* pin) {
 
 std::vector<AudioProps> ListAudioFormats(IPin* pin) {
   std::vector<AudioProps> formats;
-  for (const MediaType& type : GetPinMediaTypes(pin)) {
+  const StreamCaps caps = GetStreamCaps(pin);
+  for (const MediaType& type : caps.offered) {
     AudioProps props;
     if (FAILED(MediaTypeToWaveFormat(type, props))) continue;
     const bool listed = props.channels >= 1 && props.channels <= kMaxAudioChannels &&
