@@ -272,11 +272,14 @@ void Station::Close() { Current()->As<IZDDevice>()->CloseDevice(); }
 
 void Station::Rewind() {
   const std::shared_ptr<Client> client = Current();
-  client->SetDevice(type_.device);
+  // Some settings are read when a device is opened, such as the mode that an AJA source shares its
+  // card in, and selecting another device opens it. A source that took its channel in single-format
+  // mode would keep a renderer on the same card out, or be kept out, until it is opened again.
   for (const Toggle& toggle : type_.toggles) {
     const auto last = std::ranges::find(toggle.values, nullptr) - 1;
     client->Set(toggle.key, *last);
   }
+  client->SetDevice(type_.device);
   format_ = 0;
   if (type_.role == Role::Renderer) return;
   const auto formats = client->As<IZDFormat>();
