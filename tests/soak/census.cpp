@@ -4,6 +4,7 @@
 #include "platform/com/scope_exit.h"
 
 #include <tlhelp32.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,16 +26,56 @@ int64_t CountThreads() {
   return count;
 }
 
+std::wstring KindOf(HANDLE handle) {
+  alignas(8) std::byte buffer[512];
+  ULONG length = 0;
+  if (NtQueryObject(handle, ObjectTypeInformation, buffer, sizeof(buffer), &length) != 0) {
+    return L"?";
+  }
+  const auto& type = *reinterpret_cast<const PUBLIC_OBJECT_TYPE_INFORMATION*>(buffer);
+  return std::wstring(type.TypeName.Buffer, type.TypeName.Length / sizeof(wchar_t));
+}
+
+std::wstring NameOf(HANDLE handle) {
+  alignas(8) std::byte buffer[2048];
+  ULONG length = 0;
+  if (NtQueryObject(handle, ObjectNameInformation, buffer, sizeof(buffer), &length) != 0) return {};
+  const auto& name = *reinterpret_cast<const UNICODE_STRING*>(buffer);
+  return std::wstring(name.Buffer, name.Length / sizeof(wchar_t));
+}
+
+// Under Wine the system's device enumerator keeps these keys open for every moniker that it hands
+// out or parses: the device's own key, the enumerator's cache of the user's devices, and the root
+// of the 32-bit classes. We reach devices only through the enumerator and never open them
+// ourselves. A key that has no name any more was deleted while it was open: that of a device
+// unplugged since.
+constexpr std::wstring_view kEnumeratorKeys[] = {L"\\Software\\Classes\\Wow6432Node",
+                                                 L"\\Software\\Microsoft\\ActiveMovie\\devenum",
+                                                 L"\\Instance\\"};
+
+bool IsEnumeratorKey(HANDLE handle) {
+  const std::wstring name = NameOf(handle);
+  return name.empty() || std::ranges::any_of(kEnumeratorKeys, [&](std::wstring_view part) {
+           return name.find(part) != std::wstring::npos;
+         });
+}
+
 // Wine answers 0 for the count of handles, so each possible value is asked after instead. Handle
 // values are multiples of four, handed out from the lowest free one up.
-int64_t CountHandles() {
+void CountHandles(Census& census) {
   constexpr uintptr_t kHighestHandle = 0x40000;
-  int64_t count = 0;
   for (uintptr_t value = 4; value <= kHighestHandle; value += 4) {
+    const auto handle = reinterpret_cast<HANDLE>(value);
     DWORD flags = 0;
-    if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++count;
+    if (!GetHandleInformation(handle, &flags)) continue;
+    const std::wstring kind = KindOf(handle);
+    if (kind == L"Key" && IsEnumeratorKey(handle)) {
+      ++census.enumeratorKeys;
+      continue;
+    }
+    ++census.handles;
+    ++census.kinds[kind];
   }
-  return count;
 }
 
 // Each heap is locked while it is walked, so other threads may go on allocating.
@@ -74,14 +115,36 @@ int64_t PrivateBytes() {
 
 }  // namespace
 
-Census TakeCensus() { return {CountThreads(), CountHandles(), HeapBytesInUse(), PrivateBytes()}; }
+Census TakeCensus() {
+  Census census{.threads = CountThreads()};
+  CountHandles(census);
+  census.heapBytes = HeapBytesInUse();
+  census.privateBytes = PrivateBytes();
+  return census;
+}
 
 std::string Describe(const Census& census) {
-  char text[128];
-  std::snprintf(text, sizeof(text), "%lld threads, %lld handles, %.1f MB in heaps, %.1f MB private",
+  char text[160];
+  std::snprintf(text, sizeof(text),
+                "%lld threads, %lld handles and %lld of the device enumerator, %.1f MB in heaps, "
+                "%.1f MB private",
                 static_cast<long long>(census.threads), static_cast<long long>(census.handles),
-                census.heapBytes / 1048576.0, census.privateBytes / 1048576.0);
+                static_cast<long long>(census.enumeratorKeys), census.heapBytes / 1048576.0,
+                census.privateBytes / 1048576.0);
   return text;
+}
+
+std::string DescribeHandleChange(const Census& before, const Census& after) {
+  Census::Kinds change = after.kinds;
+  for (const auto& [kind, count] : before.kinds) change[kind] -= count;
+  std::string text;
+  for (const auto& [kind, count] : change) {
+    if (count == 0) continue;
+    if (!text.empty()) text += ", ";
+    text += (count > 0 ? "+" : "") + std::to_string(count) + " " +
+            std::string(kind.begin(), kind.end());
+  }
+  return text.empty() ? "no change" : text;
 }
 
 }  // namespace zd::soak

@@ -4,13 +4,22 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace zd::soak {
 
 struct Census {
+  using Kinds = std::map<std::wstring, int64_t>;
+
   int64_t threads = 0;
+  // All but the device enumerator's keys.
   int64_t handles = 0;
+  // Of each kind of object: "Event", "Key", "Thread" and so on.
+  Kinds kinds;
+  // Registry keys that the system's device enumerator keeps open under Wine, more with every
+  // enumeration, whoever asked for it.
+  int64_t enumeratorKeys = 0;
   // Bytes in use in every heap of the process: what the C runtime and the system hand out.
   int64_t heapBytes = 0;
   // Pages that belong to the process alone, pools and thread stacks included.
@@ -20,5 +29,7 @@ struct Census {
 Census TakeCensus();
 
 std::string Describe(const Census& census);
+// The kinds of handle that are more or fewer than in the census before, or "no change".
+std::string DescribeHandleChange(const Census& before, const Census& after);
 
 }  // namespace zd::soak

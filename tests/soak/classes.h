@@ -31,6 +31,8 @@ struct SoakClass {
   std::span<const Toggle> toggles;
   // What a renderer is given; the first for a start.
   std::span<const uint32_t> formats = {};
+  // Whether each object builds a system filter graph, which under Wine leaves an event behind.
+  bool buildsFilterGraphs = false;
 };
 
 inline constexpr Toggle kDeckLinkSourceToggles[] = {
@@ -50,6 +52,11 @@ inline constexpr Toggle kStreamingSourceToggles[] = {
     {L"audio_channels", {L"6", L"2"}},
     {L"h264_profile", {L"main", L"baseline", L"high"}},
 };
+inline constexpr Toggle kDirectShowSourceToggles[] = {
+    {L"video.correct-fps", {L"true", L"false"}}, {L"video.correct-time", {L"false", L"true"}},
+    {L"packer.dup_frames", {L"false", L"true"}}, {L"audio.delay", {L"0.1", L"0"}},
+    {L"register-graph", {L"true", L"false"}},
+};
 inline constexpr Toggle kDeckLinkRendererToggles[] = {
     {L"output.10bit", {L"true", L"false"}},
     {L"experimental.direct_out", {L"true", L"false"}},
@@ -67,15 +74,12 @@ inline constexpr int32_t kStreamingDevices = 8;
 
 inline constexpr uint32_t kRendererFormats[] = {eMVF_PAL, eMVF_HD720_50p, eMVF_HD1080_50i};
 
-// The DirectShow source is not among them: under Wine the system's device enumerator keeps a
-// registry key open for every moniker that it hands out or parses, and every filter graph leaves
-// one event behind when it is released, so about a dozen handles stay after each cycle whatever the
-// source releases.
 inline constexpr SoakClass kClasses[] = {
     {"DeckLink source", CLSID_ZDLiveBMD, Role::Source, 0, 1, kDeckLinkSourceToggles},
     {"AJA source", CLSID_ZDLiveAJA, Role::Source, 0, 1, kAjaSourceToggles},
     {"streaming source", CLSID_ZDLiveBMDS, Role::Source, 0, kStreamingDevices,
      kStreamingSourceToggles},
+    {"DirectShow source", CLSID_ZDLiveDS, Role::Source, 0, 1, kDirectShowSourceToggles, {}, true},
     {"DeckLink renderer", CLSID_ZDRendererBMD, Role::Renderer, 1, 1, kDeckLinkRendererToggles,
      kRendererFormats},
     {"AJA renderer", CLSID_ZDRendererAJA, Role::Renderer, 1, 1, kAjaRendererToggles,

@@ -33,6 +33,8 @@ void TouchEveryDevice(const SoakClass& type, Post& post) {
   for (int32_t device = 0; device < devices; ++device) {
     post.Enter("running every device once");
     const test::Client client(type.id);
+    // Also what the system makes once for a setting, such as a table of running objects.
+    for (const Toggle& toggle : type.toggles) client.Set(toggle.key, toggle.values[0]);
     if (FAILED(client.SetDevice(device))) continue;
     for (int i = 0; i < kFirstFrames; ++i) {
       if (type.role == Role::Renderer) {

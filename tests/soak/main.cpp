@@ -8,9 +8,11 @@
 #include "tests/soak/cycles.h"
 #include "tests/soak/simulators.h"
 #include "tests/soak/station.h"
+#include "tests/soak/system_cost.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/private_registry.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -33,6 +35,8 @@ constexpr int kFirstCycles = kStreamingDevices;
 constexpr int64_t kFlatHeapBytes = 1024 * 1024;
 // Threads and handles of the drivers and the system end a little after the objects.
 constexpr ULONGLONG kSettleMilliseconds = 30'000;
+// Builds of the system's part of a capture graph, to learn what the system keeps of each.
+constexpr int kSystemBuilds = 50;
 constexpr ULONGLONG kReportMilliseconds = 15'000;
 
 struct Plan {
@@ -74,6 +78,11 @@ class Soak {
   }
 
   void WarmUp();
+  void MeasureSystemCost();
+  // What may be there at the end that was not there at the start: the events that the system keeps
+  // of the filter graphs.
+  int64_t AllowedEvents() const;
+  int64_t HandlesLeft(const Census& now) const;
   void Stress(double seconds);
   void RunRound(int cycles);
   void Cycle();
@@ -86,6 +95,7 @@ class Soak {
   std::vector<Post*> cyclePosts_;
   Census baseline_;
   Census afterFaults_;  // Once every object of that part is released.
+  double eventsPerGraph_ = 0;
   bool failed_ = false;
 };
 
@@ -121,6 +131,32 @@ void Soak::WarmUp() {
   }
   for (const SoakClass& type : kClasses) TouchEveryDevice(type, main_);
   RunRound(kFirstCycles);
+  MeasureSystemCost();
+}
+
+// Measured in the same run: what Wine keeps differs between its versions.
+void Soak::MeasureSystemCost() {
+  const Census::Kinds kept = SystemHandlesKept(kSystemBuilds);
+  const auto events = kept.find(L"Event");
+  eventsPerGraph_ = events == kept.end() ? 0 : double(events->second) / kSystemBuilds;
+  std::printf("soak: each filter graph of the system leaves %.2f events behind\n", eventsPerGraph_);
+}
+
+int64_t Soak::AllowedEvents() const {
+  int64_t graphCycles = 0;
+  for (const SoakClass& type : kClasses) graphCycles += type.buildsFilterGraphs ? kCycles : 0;
+  // How many graphs the objects built while they were meddled with is not known, so the events left
+  // then stand, as measured once they were all released.
+  const auto events = [](const Census& census) {
+    const auto found = census.kinds.find(L"Event");
+    return found == census.kinds.end() ? 0 : found->second;
+  };
+  const int64_t duringFaults = std::max<int64_t>(0, events(afterFaults_) - events(baseline_));
+  return duringFaults + static_cast<int64_t>(std::ceil(eventsPerGraph_ * graphCycles));
+}
+
+int64_t Soak::HandlesLeft(const Census& now) const {
+  return now.handles - baseline_.handles - AllowedEvents();
 }
 
 void Soak::Stress(double seconds) {
@@ -232,7 +268,7 @@ void Soak::CheckNothingIsLeft() {
   main_.Enter("waiting for the last frames, threads and handles");
   const auto settled = [&](const Census& now) {
     return simulators_.core.LiveFrames() == 0 && now.threads <= baseline_.threads &&
-           now.handles <= baseline_.handles;
+           HandlesLeft(now) <= 0;
   };
   const ULONGLONG deadline = GetTickCount64() + kSettleMilliseconds;
   Census now = TakeCensus();
@@ -252,8 +288,11 @@ void Soak::CheckNothingIsLeft() {
   if (now.threads > baseline_.threads) {
     Fail(std::to_string(now.threads - baseline_.threads) + " threads are left");
   }
-  if (now.handles > baseline_.handles) {
-    Fail(std::to_string(now.handles - baseline_.handles) + " handles are left");
+  std::printf("soak: the system's filter graphs may leave %lld events; since the start: %s\n",
+              static_cast<long long>(AllowedEvents()),
+              DescribeHandleChange(baseline_, now).c_str());
+  if (const int64_t left = HandlesLeft(now); left > 0) {
+    Fail(std::to_string(left) + " handles are left");
   }
   if (now.heapBytes > afterFaults_.heapBytes + kFlatHeapBytes) {
     Fail("the heaps hold " + std::to_string(now.heapBytes - afterFaults_.heapBytes) +

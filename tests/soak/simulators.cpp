@@ -27,7 +27,7 @@ constexpr InputSource kAjaInputs[] = {InputSource::Sdi1, InputSource::Sdi2, Inpu
 constexpr DisplayMode kStreamingModes[] = {DisplayMode::Pal, DisplayMode::Hd720p50,
                                            DisplayMode::Hd1080i50};
 
-enum class Driver { DeckLink, Aja, Streaming };
+enum class Driver { DeckLink, Aja, Streaming, DirectShow, Count };
 
 struct PlantedCall {
   Driver driver;
@@ -57,7 +57,16 @@ constexpr PlantedCall kPlantedCalls[] = {
     {Driver::Streaming, "StartCapture"},
     {Driver::Streaming, "SetVideoEncodingMode"},
     {Driver::Streaming, "CreateMutableVideoEncodingMode"},
+    {Driver::DirectShow, "SetFormat"},
+    {Driver::DirectShow, "Connect"},
+    {Driver::DirectShow, "Run"},
 };
+
+using sim::dshow::SampleFault;
+constexpr SampleFault kSpoiledSamples[] = {SampleFault::Short, SampleFault::Empty,
+                                           SampleFault::Untimed};
+// About two seconds of a camera's pictures.
+constexpr int kLongestStall = 50;
 
 constexpr CoreCall kPlantedCoreCalls[] = {CoreCall::CreateFrame, CoreCall::CreateFrameBuffer,
                                           CoreCall::Copy, CoreCall::CopyForOutput};
@@ -82,7 +91,21 @@ Simulators::Simulators() : decklink_(sim::DeckLinkDriver()), streaming_(sim::Str
     encoders[i].name = L"Soak Encoder " + std::to_wstring(i + 1);
   }
   streaming_->Install(encoders, sim::Pace::RealTime);
+
+  ThrowIfFailed(CoCreate(sim::dshow::kSimulatorClass, directshow_));
+  directshow_->SetPace(sim::Pace::RealTime);
+  cameras_.push_back(&directshow_->Plug(sim::dshow::Camera(L"Soak Camera")));
+  sim::dshow::DeviceProfile card = sim::dshow::Camera(L"Soak Capture Card");
+  card.lines = {PhysConn_Video_Composite, PhysConn_Video_SVideo, PhysConn_Audio_Line};
+  cameras_.push_back(&directshow_->Plug(std::move(card)));
   Restore();
+}
+
+// An unplugged camera has left the system's lists, and the others leave them now.
+Simulators::~Simulators() {
+  for (sim::dshow::Device* camera : cameras_) {
+    if (camera != cameras_[0] || !cameraUnplugged_) camera->Unplug();
+  }
 }
 
 void Simulators::Inject(Dice& dice) {
@@ -91,8 +114,12 @@ void Simulators::Inject(Dice& dice) {
     case Fault::SignalLoss: InjectSignal(dice, true); break;
     case Fault::SignalChange: InjectSignal(dice, false); break;
     case Fault::Unplug:
-      unplugged_ = !unplugged_;
-      streaming_->Device(0).SetPlugged(!unplugged_);
+      if (dice.Chance(0.5)) {
+        unplugged_ = !unplugged_;
+        streaming_->Device(0).SetPlugged(!unplugged_);
+      } else {
+        SetCameraPlugged(cameraUnplugged_);
+      }
       break;
     case Fault::Cable:
       cabled_ = !cabled_;
@@ -114,7 +141,7 @@ void Simulators::Inject(Dice& dice) {
 }
 
 void Simulators::InjectSignal(Dice& dice, bool lose) {
-  switch (static_cast<Driver>(dice.Below(3))) {
+  switch (static_cast<Driver>(dice.Below(static_cast<size_t>(Driver::Count)))) {
     case Driver::DeckLink:
       decklink_->Card(dice.Below(kDeckLinkCards))
           .Input()
@@ -127,7 +154,23 @@ void Simulators::InjectSignal(Dice& dice, bool lose) {
     case Driver::Streaming:
       streaming_->Device(0).SetSignal(lose ? DisplayMode::Unknown : dice.Pick(kStreamingModes));
       break;
+    case Driver::DirectShow: {
+      sim::dshow::Device& camera = *dice.Pick(cameras_);
+      if (lose) {
+        camera.Spoil(SampleFault::Lost, dice.Between(1, kLongestStall));
+      } else {
+        camera.Spoil(dice.Pick(kSpoiledSamples), dice.Between(1, 5));
+      }
+      break;
+    }
+    case Driver::Count: break;
   }
+}
+
+// An unplugged device leaves the system's lists; its open filters never deliver again.
+void Simulators::SetCameraPlugged(bool plugged) {
+  cameraUnplugged_ = !plugged;
+  plugged ? cameras_[0]->Replug() : cameras_[0]->Unplug();
 }
 
 void Simulators::InjectCallFailure(Dice& dice) {
@@ -139,6 +182,8 @@ void Simulators::InjectCallFailure(Dice& dice) {
       break;
     case Driver::Aja: ntv2_->Card(0).Log().Fail(call.name, failure); break;
     case Driver::Streaming: streaming_->Device(0).Log().Fail(call.name, failure); break;
+    case Driver::DirectShow: dice.Pick(cameras_)->Log().Fail(call.name, failure); break;
+    case Driver::Count: break;
   }
 }
 
@@ -151,6 +196,10 @@ void Simulators::Restore() {
         break;
       case Driver::Aja: ntv2_->Card(0).Log().Mend(call.name); break;
       case Driver::Streaming: streaming_->Device(0).Log().Mend(call.name); break;
+      case Driver::DirectShow:
+        for (sim::dshow::Device* camera : cameras_) camera->Log().Mend(call.name);
+        break;
+      case Driver::Count: break;
     }
   }
   for (const char* call : {"Create", "Scan", "OpenCard"}) ntv2_->Log().Mend(call);
@@ -167,6 +216,8 @@ void Simulators::Restore() {
   streaming_->Device(0).SetPlugged(true);
   unplugged_ = false;
   streaming_->Device(0).SetSignal(DisplayMode::Pal);
+  if (cameraUnplugged_) SetCameraPlugged(true);
+  for (sim::dshow::Device* camera : cameras_) camera->Spoil(SampleFault::None, 0);
 }
 
 void Simulators::ForgetCalls() {
@@ -178,6 +229,8 @@ void Simulators::ForgetCalls() {
   for (int32_t device = 0; device < kStreamingDevices; ++device) {
     streaming_->Device(device).Log().Clear();
   }
+  directshow_->Log().Clear();
+  for (sim::dshow::Device* camera : cameras_) camera->Log().Clear();
 }
 
 std::string Simulators::DescribeFaults() const {

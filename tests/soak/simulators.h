@@ -3,6 +3,7 @@
 #pragma once
 
 #include "simulators/decklink/control/control.h"
+#include "simulators/directshow/control/simulator.h"
 #include "simulators/ntv2/control/control.h"
 #include "simulators/streaming/control.h"
 #include "tests/soak/dice.h"
@@ -11,13 +12,14 @@
 #include <array>
 #include <atomic>
 #include <string>
+#include <vector>
 
 namespace zd::soak {
 
 enum class Fault {
-  SignalLoss,    // An input has no signal for a while.
-  SignalChange,  // An input's signal changes its format.
-  Unplug,        // The streaming device goes away and comes back.
+  SignalLoss,    // An input has no signal for a while, or the camera stalls.
+  SignalChange,  // An input's signal changes its format, or the camera spoils a few samples.
+  Unplug,        // The streaming device or the camera goes away and comes back.
   Cable,         // The DeckLink cable from an output to an input is plugged in or pulled.
   Idle,          // The streaming device stops capturing by itself.
   CallFailure,   // A driver call fails a few times.
@@ -30,8 +32,11 @@ inline constexpr std::array<const char*, static_cast<size_t>(Fault::Count)> kFau
 
 class Simulators {
  public:
-  // Identifiers carry the process's id, since AJA channel locks are machine-wide.
+  // Identifiers carry the process's id, since AJA channel locks are machine-wide. The cameras are
+  // registered in the Wine prefix for the length of the run: the DeckLink driver is found through
+  // the same classes key, so it cannot be made private to this process.
   Simulators();
+  ~Simulators();
 
   // Plants one fault of the seed's choosing.
   void Inject(Dice& dice);
@@ -49,13 +54,17 @@ class Simulators {
  private:
   void InjectSignal(Dice& dice, bool lose);
   void InjectCallFailure(Dice& dice);
+  void SetCameraPlugged(bool plugged);
 
   const ComPtr<IDeckLinkSimulator> decklink_;
   ComPtr<sim::INtv2Simulator> ntv2_;
   const ComPtr<IStreamingSimulator> streaming_;
+  ComPtr<IDirectShowSimulator> directshow_;
+  std::vector<sim::dshow::Device*> cameras_;
   std::array<std::atomic<int64_t>, static_cast<size_t>(Fault::Count)> injected_{};
   bool cabled_ = false;
   bool unplugged_ = false;
+  bool cameraUnplugged_ = false;
 };
 
 }  // namespace zd::soak
