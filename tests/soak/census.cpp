@@ -46,12 +46,13 @@ std::wstring NameOf(HANDLE handle) {
 
 // Under Wine the system's device enumerator keeps these keys open for every moniker that it hands
 // out or parses: the device's own key, the enumerator's cache of the user's devices, and the root
-// of the 32-bit classes. We reach devices only through the enumerator and never open them
-// ourselves. A key that has no name any more was deleted while it was open: that of a device
-// unplugged since.
+// of the 32-bit classes. The filter graph's search for filters to put between two pins keeps the
+// keys of the classes that it has looked at. We reach devices and filters only through these and
+// never keep such keys ourselves. A key that has no name any more was deleted while it was open:
+// that of a device unplugged since.
 constexpr std::wstring_view kEnumeratorKeys[] = {L"\\Software\\Classes\\Wow6432Node",
                                                  L"\\Software\\Microsoft\\ActiveMovie\\devenum",
-                                                 L"\\Instance\\"};
+                                                 L"\\Software\\Classes\\CLSID\\"};
 
 bool IsEnumeratorKey(HANDLE handle) {
   const std::wstring name = NameOf(handle);

@@ -17,8 +17,8 @@ struct Census {
   int64_t handles = 0;
   // Of each kind of object: "Event", "Key", "Thread" and so on.
   Kinds kinds;
-  // Registry keys that the system's device enumerator keeps open under Wine, more with every
-  // enumeration, whoever asked for it.
+  // Registry keys that the system's device enumerator and filter graph keep open under Wine, more
+  // with every enumeration, whoever asked for it.
   int64_t enumeratorKeys = 0;
   // Bytes in use in every heap of the process: what the C runtime and the system hand out.
   int64_t heapBytes = 0;

@@ -31,11 +31,14 @@ void TouchEveryDevice(const SoakClass& type, Post& post) {
   int32_t devices = 0;
   test::Client(type.id).As<IZDDevice>()->GetDeviceCount(DeviceType::Video, &devices);
   for (int32_t device = 0; device < devices; ++device) {
-    post.Enter("running every device once");
+    post.Enter("creating the object for every device");
     const test::Client client(type.id);
     // Also what the system makes once for a setting, such as a table of running objects.
+    post.Enter("setting every property for every device");
     for (const Toggle& toggle : type.toggles) client.Set(toggle.key, toggle.values[0]);
+    post.Enter("choosing every device once");
     if (FAILED(client.SetDevice(device))) continue;
+    post.Enter("running every device once");
     for (int i = 0; i < kFirstFrames; ++i) {
       if (type.role == Role::Renderer) {
         client.Put(RendererFrame(type.formats[0], i), nullptr, kPutTimeout);
@@ -44,6 +47,7 @@ void TouchEveryDevice(const SoakClass& type, Post& post) {
         client.TryRead(kNoReader, frame, kFirstFrameTimeout);
       }
     }
+    post.Enter("closing and releasing every device once");
     client.As<IZDDevice>()->CloseDevice();
   }
   post.Leave();

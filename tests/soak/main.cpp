@@ -83,6 +83,7 @@ class Soak {
   // of the filter graphs.
   int64_t AllowedEvents() const;
   int64_t HandlesLeft(const Census& now) const;
+  void WaitForThreads() const;
   void Stress(double seconds);
   void RunRound(int cycles);
   void Cycle();
@@ -129,7 +130,11 @@ void Soak::WarmUp() {
           &watchdog_.Enlist(std::string(type.name) + " cycles " + std::to_string(lane + 1)));
     }
   }
-  for (const SoakClass& type : kClasses) TouchEveryDevice(type, main_);
+  auto post = cyclePosts_.begin();
+  for (const SoakClass& type : kClasses) {
+    TouchEveryDevice(type, **post);
+    post += type.lanes;
+  }
   RunRound(kFirstCycles);
   MeasureSystemCost();
 }
@@ -157,6 +162,11 @@ int64_t Soak::AllowedEvents() const {
 
 int64_t Soak::HandlesLeft(const Census& now) const {
   return now.handles - baseline_.handles - AllowedEvents();
+}
+
+void Soak::WaitForThreads() const {
+  const ULONGLONG deadline = GetTickCount64() + kSettleMilliseconds;
+  while (TakeCensus().threads > baseline_.threads && GetTickCount64() < deadline) Sleep(50);
 }
 
 void Soak::Stress(double seconds) {
@@ -214,6 +224,9 @@ void Soak::Stress(double seconds) {
   main_.Enter("releasing the objects");
   stations.clear();
   simulators_.ForgetCalls();
+  // The system releases some of what the objects used on threads of its own, a little later.
+  main_.Enter("waiting for the threads of the released objects");
+  WaitForThreads();
   afterFaults_ = TakeCensus();
   main_.Leave();
   std::printf("soak: the faults ended after %.0f s\n", SecondsSince(start));
