@@ -164,9 +164,19 @@ int64_t Soak::HandlesLeft(const Census& now) const {
   return now.handles - baseline_.handles - AllowedEvents();
 }
 
+// Until the threads are back to what they were at the start and the handles have stayed as they
+// are for a while: the last graphs to go leave their events behind a little after their threads.
 void Soak::WaitForThreads() const {
+  constexpr int kSteadyPolls = 20;
   const ULONGLONG deadline = GetTickCount64() + kSettleMilliseconds;
-  while (TakeCensus().threads > baseline_.threads && GetTickCount64() < deadline) Sleep(50);
+  Census last = TakeCensus();
+  for (int steady = 0; steady < kSteadyPolls && GetTickCount64() < deadline;) {
+    Sleep(50);
+    const Census now = TakeCensus();
+    const bool same = now.threads <= baseline_.threads && now.handles == last.handles;
+    steady = same ? steady + 1 : 0;
+    last = now;
+  }
 }
 
 void Soak::Stress(double seconds) {
