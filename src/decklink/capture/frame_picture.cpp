@@ -86,12 +86,22 @@ HRESULT FramePictures::Repeat(IMFrame_I& last, FrameDraft& draft) {
 
   // The converter cannot scale into 10 bits; such a picture is repeated whole.
   const VideoProps& video = draft.props.video;
+  if (FormatScanSign(video) == 0 || IsTenBit(video.fourcc)) return CopyPicture(last, draft);
   FramePtr repeat;
-  RETURN_IF_FAILED(FormatScanSign(video) != 0 && !IsTenBit(video.fourcc)
-                       ? DoubleLaterField(*model, video, repeat)
-                       : model->CloneFrame(repeat.Put(), CopyKind::Repeat, 0));
+  RETURN_IF_FAILED(DoubleLaterField(*model, video, repeat));
   draft.frame = repeat.As<IMFrame_I>();
   return draft.frame ? S_OK : E_NOINTERFACE;
+}
+
+// Only the picture: the captions, lines and times of the lost frame's moment are not this one's.
+HRESULT FramePictures::CopyPicture(IMFrame_I& last, FrameDraft& draft) {
+  const std::span<const uint8_t> picture = FramePicture(&last);
+  const int64_t size = PictureBytes(draft.props.video);
+  RETURN_HR_IF(E_UNEXPECTED, std::ssize(picture) < size);
+  RETURN_IF_FAILED(CreateFrameBuffer(size, draft.frame));
+  std::ranges::copy(picture.first(static_cast<size_t>(size)),
+                    FramePicture(draft.frame.Get()).data());
+  return S_OK;
 }
 
 HRESULT FramePictures::DoubleLaterField(IPublicFrame& last, const VideoProps& video,

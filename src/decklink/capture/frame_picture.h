@@ -28,11 +28,12 @@ class FramePictures {
   // Makes the draft's frame from the driver's own buffer.
   HRESULT Copy(const void* bytes, FrameDraft& draft, Depth depth);
 
-  // A new frame that stands in for a lost one. Of an interlaced picture it shows the later field
-  // twice, so that nothing moves backwards.
+  // A new frame that stands in for a lost one: the last picture and nothing else of that frame. Of
+  // an interlaced picture it shows the later field twice, so that nothing moves backwards.
   HRESULT Repeat(IMFrame_I& last, FrameDraft& draft);
 
  private:
+  static HRESULT CopyPicture(IMFrame_I& last, FrameDraft& draft);
   HRESULT DoubleLaterField(IPublicFrame& last, const VideoProps& video, FramePtr& repeat);
 
   ConverterContext copyContext_;

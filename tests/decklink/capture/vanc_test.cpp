@@ -22,6 +22,13 @@ std::wstring PropertyText(const ComPtr<IMFrame_I>& frame, const wchar_t* name) {
   return std::wstring(text.View());
 }
 
+// Bytes or a value.
+bool HasSideData(const ComPtr<IMFrame_I>& frame, const wchar_t* name) {
+  int32_t size = 0;
+  const void* bytes = nullptr;
+  return frame->GetSideData(Bstr(name).Get(), &size, &bytes) == S_OK;
+}
+
 TEST_F(CapturedVanc, CaptionsComeFromTenBitLinesBesideAnEightBitPicture) {
   const Bytes cdp = sim::CaptionCdp(30000.0 / 1001, 7, {0xC1, 0xC2, 0x80, 0x80});
   Bytes c708 = {'c', 'c', 'd', 'p'};
@@ -82,6 +89,45 @@ TEST_F(CapturedVanc, PacketsAreDescribedByTheirPlaceAmongTheChosenLines) {
                 L"\r\n\t<packet DID='0x000000C1' DBN='0x00000001'>0F</packet>\r\n</ANC.Line.1>");
   EXPECT_EQ(PropertyText(frame, L"ANC.Line.2"), packet);
   EXPECT_EQ(PropertyText(frame, L"ANC.Line.3"), L"");
+}
+
+// A relay would otherwise send the lost picture's captions twice, and timing would read its moment.
+TEST_F(CapturedVanc, ARepeatedPictureCarriesNoneOfTheLostFramesSideData) {
+  const Bytes cdp = sim::CaptionCdp(25, 3, {0xC1, 0xC2, 0x80, 0x80});
+  const sim::VancLines captioned = {
+      {9, sim::VancLine(1920, {sim::AncillaryPacket(0x61, 0x02, Bytes{0x8C, 0x94, 0x2C}),
+                               sim::AncillaryPacket(0x61, 0x01, cdp)})},
+      {10, sim::VancLine(1920, {sim::AncillaryPacket(0x41, 0x07, Bytes{0xAB})})}};
+  for (const DisplayMode mode : {Hd1080p25, Hd1080i50}) {
+    SCOPED_TRACE(static_cast<uint32_t>(mode));
+    Install({sim::CardProfile{}});
+    for (const wchar_t* name :
+         {L"bmd.correct_dropped", L"vanc.capture", L"vanc.capture_cc", L"vanc.capture_anc"}) {
+      source.Set(name, L"true");
+    }
+    source.Set(L"vanc.lines", L"9, 10");
+    Start(mode);
+    Input().SetScript([=](sim::Arrival& next) {
+      next.video = next.number != 1;
+      if (next.video) next.vanc = captioned;
+    });
+    const auto captured = NextFrame();
+    Input().Step();  // The lone sound waits for a partner until the next picture comes.
+    const auto repeat = NextFrame();
+
+    for (const wchar_t* name :
+         {kSideDataVanc, kSideDataCea608, kSideDataCea708, kValueCaptureTime, kValueHardwareTime}) {
+      EXPECT_TRUE(HasSideData(captured, name)) << name;
+      EXPECT_FALSE(HasSideData(repeat, name)) << name;
+    }
+    EXPECT_NE(PropertyText(captured, L"ANC.Line.2"), L"");
+    EXPECT_EQ(PropertyText(repeat, L"ANC.Line.2"), L"");
+
+    const FrameSnapshot shown = Snapshot(repeat);
+    EXPECT_EQ(PictureNumber(shown), 0u);
+    EXPECT_EQ(shown.times.start, 400'000);
+    EXPECT_TRUE(shown.sound == sim::MakeTone(kStereo, 1920, 1920));
+  }
 }
 
 TEST_F(CapturedVanc, RawLinesComeAsTheCardDeliversThemAndANullLineAsZeros) {
