@@ -6,6 +6,9 @@
 #include "foundation/video_props.h"
 #include "media/timecode/timecode.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace zd::aja {
 
 using ntv2::RouterInput;
@@ -53,12 +56,17 @@ HRESULT CaptureStream::ConfigureVideo() {
   // A change of the video format may have undone it.
   card_.SetBufferFormat(channel, ntv2::BufferFormat::Uyvy);
   channel_.SubscribeVertical();
+  // A playout may have left the channel with VANC rows, which capture has no use for.
+  card_.SetVancMode(channel, ntv2::VancMode::Off);
 
   // Size and props both follow from what the card has in the end.
   bufferFormat_ = ReadBufferFormat();
   props_.video = PropsFromCard(signal_.format, bufferFormat_);
-  frameBytes_ = RoundedFrameBytes(channel_.RasterBytes(signal_.format, bufferFormat_));
-  const bool usable = props_.video.fourcc != 0 && frameBytes_ >= PictureBytes(props_.video);
+  const uint32_t rasterBytes = channel_.RasterBytes(signal_.format, bufferFormat_);
+  frameBytes_ = RoundedFrameBytes(rasterBytes);
+  vancBytes_ =
+      static_cast<uint32_t>(std::max<int64_t>(0, rasterBytes - PictureBytes(props_.video)));
+  const bool usable = props_.video.fourcc != 0 && rasterBytes >= PictureBytes(props_.video);
   return usable ? S_OK : kErrorFormatRefused;
 }
 
@@ -121,6 +129,11 @@ HRESULT CaptureStream::FillFrame(ComPtr<IMFrame_I>& frame, ntv2::CaptureReport& 
                                   .audioBytes = audioRoom,
                                   .bufferFormat = bufferFormat_},
                                  &report));
+  // Where the card kept its VANC rows, the picture lies below them.
+  if (vancBytes_ > 0) {
+    auto* const raster = static_cast<uint8_t*>(buffer.video);
+    std::memmove(raster, raster + vancBytes_, static_cast<size_t>(PictureBytes(props_.video)));
+  }
   RETURN_IF_FAILED(frame->SetAVProps(&props_, 0));
   RETURN_HR_IF(S_OK, audioRoom == 0);
 

@@ -57,6 +57,7 @@ class CaptureStream {
   Signal signal_;
   ntv2::BufferFormat bufferFormat_ = ntv2::BufferFormat::None;
   uint32_t frameBytes_ = 0;
+  uint32_t vancBytes_ = 0;  // Above the picture, in the card's memory.
   AVProps props_;
   std::vector<uint8_t> audioBlock_;
 

@@ -96,6 +96,36 @@ TEST_F(AjaCapture, DeliversExactPicturesAudioTimesAndTimecode) {
   EXPECT_FALSE(rig->IsLocked(L"Ch0") || rig->IsLocked(L"FmtOrRate7777"));
 }
 
+// A card keeps a channel's VANC mode from its last user, and its rows lie above the picture.
+TEST_F(AjaCapture, AChannelThatPlayedOutWithVancCapturesThePictureAlone) {
+  const VideoProps expected = VideoPropsFromFormat(eMVF_HD1080_50i, kHDYC);
+  for (const bool cardKeepsVanc : {false, true}) {
+    SCOPED_TRACE(cardKeepsVanc);
+    Install({{.signal = {VideoFormat::HD1080i50}}});
+    source.reset();
+    {
+      const Client renderer(CLSID_ZDRendererAJA);
+      renderer.Set(L"vanc.enabled", L"true");
+      ASSERT_OK(renderer.Put(NumberedFrame(VideoPropsFromFormat(eMVF_HD1080_50i), 0)));
+      rig->WaitForCalls("Play", 1);
+    }
+    ASSERT_EQ(Card().ChannelState(0).vanc, ntv2::VancMode::Tall);
+    if (cardKeepsVanc) Card().Log().Fail("SetVancMode");
+    source.emplace(CLSID_ZDLiveAJA);
+    reader = source->CreateReader();
+    ASSERT_OK(Start());
+
+    for (uint32_t number = 0; number < 2; ++number) {
+      const FrameSnapshot frame = Next();
+      ASSERT_EQ(frame.props.video, expected);
+      EXPECT_TRUE(std::ranges::equal(std::span(frame.picture).first(PictureBytes(expected)),
+                                     sim::TestPicture(expected).Draw(number)));
+    }
+    EXPECT_EQ(Card().ChannelState(0).vanc,
+              cardKeepsVanc ? ntv2::VancMode::Tall : ntv2::VancMode::Off);
+  }
+}
+
 TEST_F(AjaCapture, SetsEachChannelUpForItsOwnInput) {
   const struct {
     sim::Ntv2CardProfile card;

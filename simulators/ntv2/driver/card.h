@@ -105,7 +105,11 @@ class Ntv2Card : public ComObjectRoot, public ntv2::INtv2Card, public Ntv2CardCo
   Port* FindPort(ntv2::Direction direction, ntv2::Channel channel);
   Port* FindPort(ntv2::Crosspoint crosspoint);
   std::optional<ntv2::Rp188> Feed(ntv2::Channel channel, int64_t frame);
-  void DrawPicture(Port& port, const VideoProps& raster, int64_t number, std::span<uint8_t> video);
+  struct Raster {
+    VideoProps whole;   // With the VANC rows.
+    VideoProps active;  // The picture alone.
+  };
+  void DrawPicture(Port& port, const Raster& raster, int64_t number, std::span<uint8_t> video);
   void Report(const Ntv2Transferred& transferred);
 
   const Ntv2CardProfile profile_;

@@ -69,10 +69,8 @@ std::optional<Rp188> Ntv2Card::Feed(Channel channel, int64_t frame) {
 
 HRESULT Ntv2Card::SubscribeVertical(Direction direction, Channel channel) {
   SIMULATED_CALL(log_, "SubscribeVertical", direction, channel);
+  // A channel keeps its VANC mode, whichever way it turns.
   RETURN_HR_IF_NULL(E_INVALIDARG, FindPort(direction, channel));
-  // A channel that turns to capture loses the VANC rows of an earlier playout.
-  std::scoped_lock lock(lock_);
-  if (direction == Direction::Input) channels_[channel].vanc = VancMode::Off;
   return S_OK;
 }
 
@@ -130,7 +128,8 @@ HRESULT Ntv2Card::Capture(Crosspoint crosspoint, const CaptureTransfer& transfer
   RETURN_HR_IF(E_INVALIDARG, !transfer.video || transfer.bufferFormat != channel.bufferFormat ||
                                  !FitsRaster(transfer.videoBytes, raster));
   const std::span video(static_cast<uint8_t*>(transfer.video), transfer.videoBytes);
-  DrawPicture(*port, raster, arrival->number, video);
+  DrawPicture(*port, {raster, aja::PropsFromCard(channel.format, channel.bufferFormat)},
+              arrival->number, video);
 
   const AudioProps sound = PropsOf(AudioState(port->ring->AudioSystem()));
   const int64_t first = SamplesBefore(channel.rate, sound.rate, arrival->number);
@@ -145,13 +144,18 @@ HRESULT Ntv2Card::Capture(Crosspoint crosspoint, const CaptureTransfer& transfer
   return S_OK;
 }
 
-void Ntv2Card::DrawPicture(Port& port, const VideoProps& raster, int64_t number,
+// As in a card's memory, the VANC rows lie above the picture. They carry no packets here.
+void Ntv2Card::DrawPicture(Port& port, const Raster& raster, int64_t number,
                            std::span<uint8_t> video) {
-  if (!port.picture || port.drawn != raster) port.picture.emplace(port.drawn = raster);
-  const std::span picture = video.first(port.picture->Bytes());
+  if (!port.picture || port.drawn != raster.active)
+    port.picture.emplace(port.drawn = raster.active);
+  const auto vancBytes =
+      static_cast<size_t>(PictureBytes(raster.whole) - PictureBytes(raster.active));
+  const std::span picture = video.subspan(vancBytes, port.picture->Bytes());
   if (!profile_.movesData) return port.picture->Stamp(static_cast<uint32_t>(number), picture);
+  std::ranges::fill(video.first(vancBytes), 0);
   port.picture->Draw(static_cast<uint32_t>(number), picture);
-  std::ranges::fill(video.subspan(picture.size()), 0);
+  std::ranges::fill(video.subspan(vancBytes + picture.size()), 0);
 }
 
 HRESULT Ntv2Card::Play(Crosspoint crosspoint, const PlayoutTransfer& transfer) {
