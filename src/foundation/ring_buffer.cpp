@@ -2,6 +2,8 @@
 
 #include "foundation/safe_copy.h"
 
+#include <algorithm>
+
 namespace zd {
 
 // Hands the two pieces of a stretch that may wrap to the action, each with the count before it.
@@ -14,12 +16,24 @@ bool CRingBuffer::ForEachPiece(size_t position, size_t count, Action action) con
          action(data_.Bytes().first(count - first), first);
 }
 
+// The part of the bytes that takes the place of held ones is staged first, so that a source which
+// faults part way leaves the ring as it was.
 template <class Action>
 std::optional<size_t> CRingBuffer::Append(size_t count, Action fill) {
-  if (!ForEachPiece(oldest_ + level_, count, fill)) return std::nullopt;
-  const size_t overwritten = count - std::min(count, Size() - level_);
+  if (Size() == 0 || count > Size()) return std::nullopt;
+  const size_t fresh = std::min(count, Size() - level_);
+  const size_t overwritten = count - fresh;
+  if (overwritten != 0 && (FAILED(staged_.Alloc(overwritten)) || !fill(staged_.Bytes(), fresh))) {
+    return std::nullopt;
+  }
+  if (!ForEachPiece(oldest_ + level_, fresh, fill)) return std::nullopt;
+
+  ForEachPiece(oldest_, overwritten, [&](std::span<uint8_t> piece, size_t done) {
+    std::ranges::copy(staged_.Bytes().subspan(done, piece.size()), piece.begin());
+    return true;
+  });
   oldest_ = (oldest_ + overwritten) % Size();
-  level_ += count - overwritten;
+  level_ += fresh;
   return overwritten;
 }
 

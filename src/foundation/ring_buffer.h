@@ -20,7 +20,7 @@ class CRingBuffer {
   size_t Size() const { return data_.Size(); }
   size_t GetLevel() const { return level_; }
 
-  // The number of old bytes overwritten. Empty, with the level unchanged, when the bytes are more
+  // The number of old bytes overwritten. Empty, with the ring unchanged, when the bytes are more
   // than the ring can hold or cannot be read.
   std::optional<size_t> Write(std::span<const uint8_t> bytes);
   std::optional<size_t> WriteSilence(size_t count, Silence silence = Silence::Signed);
@@ -37,6 +37,7 @@ class CRingBuffer {
   std::optional<size_t> Append(size_t count, Action fill);
 
   CBLOBHolder<> data_;
+  CBLOBHolder<> staged_;  // The bytes of a write that replace held ones, until all were read.
   size_t oldest_ = 0;
   size_t level_ = 0;
 };

@@ -131,13 +131,26 @@ TEST(Ring, ResizingKeepsTheOldestBytes) {
 TEST(Ring, FailedCopiesChangeNothing) {
   CRingBuffer ring;
   EXPECT_FALSE(ring.Write(Bytes{1}));
-  ring.Alloc(8);
-  ring.Write(Bytes{1, 2, 3});
-  const GuardedBuffer two(2);
-  EXPECT_FALSE(ring.Write(Bytes(9)));
-  EXPECT_FALSE(ring.Write({two.Data(), 4}));
-  EXPECT_FALSE(ring.Read({two.Data(), 4}));
-  EXPECT_EQ(Contents(ring), (Bytes{1, 2, 3}));
+  constexpr size_t kSize = 4096;
+  ASSERT_TRUE(ring.Alloc(kSize));
+  Bytes bytes(kSize);
+  for (size_t i = 0; i < kSize; ++i) bytes[i] = static_cast<uint8_t>(i % 251);
+  const GuardedBuffer readable(3000);
+  std::ranges::fill(readable.Bytes(), 0xEE);
+  const std::span<const uint8_t> faulting(readable.Data(), 4000);
+
+  // With room for the write, full, and full with the oldest byte in the middle of the block.
+  for (const size_t held : {size_t{96}, kSize, kSize + 1000}) {
+    ring.Clear();
+    ring.Write(std::span(bytes).first(std::min(held, kSize)));
+    if (held > kSize) ring.Write(std::span(bytes).first(held - kSize));
+    const Bytes before = Contents(ring);
+
+    EXPECT_FALSE(ring.Write(faulting)) << held;
+    EXPECT_FALSE(ring.Write(Bytes(kSize + 1)));
+    EXPECT_FALSE(ring.Read({readable.Data() + 2990, 100}));
+    EXPECT_EQ(Contents(ring), before) << held;
+  }
 }
 
 }  // namespace
