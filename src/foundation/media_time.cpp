@@ -97,8 +97,16 @@ int64_t AudioTimeFromSamples(const AudioProps& props, int64_t samples) {
 
 int64_t TimeToAudioSamples(int64_t time, const AudioProps& props, Rounding rounding) {
   const int64_t bias = rounding == Rounding::Up ? kTicksPerSecond - 1 : 0;
-  return time / kTicksPerSecond * props.rate +
-         (time % kTicksPerSecond * props.rate + bias) / kTicksPerSecond;
+  // Below a second the product stays far inside 64 bits, whatever the rate.
+  const int64_t fraction = (time % kTicksPerSecond * props.rate + bias) / kTicksPerSecond;
+  int64_t whole = 0;
+  int64_t samples = 0;
+  // Rates come from clients without an upper bound, so a count beyond 64 bits saturates.
+  if (__builtin_mul_overflow(time / kTicksPerSecond, props.rate, &whole) ||
+      __builtin_add_overflow(whole, fraction, &samples)) {
+    return (time < 0) != (props.rate < 0) ? INT64_MIN : INT64_MAX;
+  }
+  return samples;
 }
 
 uint32_t TimecodeRateFlags(int framesPerSecond, bool dropFrame) {

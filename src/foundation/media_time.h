@@ -40,7 +40,7 @@ int64_t AudioTimeFromSamples(const AudioProps& props, int64_t samples);
 
 enum class Rounding { Down, Up };
 
-// Exact, in integers, for any sample rate.
+// Exact, in integers, for any sample rate; a count beyond the 64-bit range saturates.
 int64_t TimeToAudioSamples(int64_t time, const AudioProps& props,
                            Rounding rounding = Rounding::Down);
 

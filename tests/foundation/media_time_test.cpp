@@ -64,6 +64,29 @@ TEST(AudioTime, SampleCountsStayExactForCenturies) {
             480'000'000'000'001);
 }
 
+TEST(AudioTime, SampleCountsSaturateInsteadOfWrapping) {
+  struct Case {
+    int64_t time;
+    int32_t rate;
+    int64_t samples;
+  };
+  constexpr int64_t kLongest = INT64_MAX / kTicksPerSecond;
+  constexpr Case kCases[] = {
+      {INT64_MAX, kTicksPerSecond, INT64_MAX},  // the largest count that fits, still exact
+      {INT64_MAX, 1, kLongest},
+      {INT64_MAX, kTicksPerSecond + 1, INT64_MAX},
+      {INT64_MAX, INT32_MAX, INT64_MAX},
+      {INT64_MIN, INT32_MAX, INT64_MIN},
+      {INT64_MAX, INT32_MIN, INT64_MIN},
+      {INT64_MIN, INT32_MIN, INT64_MAX},
+      {9'223'371'114'519'999'999, kTicksPerSecond + 1, INT64_MAX},  // only the sum overflows
+  };
+  for (const auto& [time, rate, samples] : kCases) {
+    EXPECT_EQ(TimeToAudioSamples(time, {.channels = 2, .rate = rate, .bits = 16}), samples)
+        << time << " at " << rate;
+  }
+}
+
 TEST(TimecodeRate, NamesFamilyFieldRateAndDropFrame) {
   EXPECT_EQ(TimecodeRateFlags(60, true), 321U);
   EXPECT_EQ(TimecodeRateFlags(50, true), 288U);
