@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace zd {
 namespace {
@@ -54,6 +55,42 @@ Magnitude ParseMagnitude(std::wstring_view text, Radix radix) {
   return number;
 }
 
+// The text up to the first character that no number, infinity or not-a-number can hold, narrowed.
+std::string NumberCharacters(std::wstring_view text) {
+  const auto inNumber = [](wchar_t c) {
+    return (c >= L'0' && c <= L'9') || ((c | 0x20) >= L'a' && (c | 0x20) <= L'z') ||
+           std::wstring_view(L".+-()_").find(c) != std::wstring_view::npos;
+  };
+  const auto end = std::ranges::find_if_not(text, inNumber);
+  return {text.begin(), end};
+}
+
+// A number beyond the range of a double is either too large or too small for it. Which it is shows
+// in where its first significant digit stands, counted in digits of the radix, plus its exponent.
+bool IsTooLarge(std::string_view number, unsigned radix) {
+  constexpr int64_t kExponentLimit = int64_t{1} << 40;
+  const size_t mark = number.find_first_of(radix == 16 ? "pP" : "eE");
+  const std::string_view digits = number.substr(0, mark);
+  const auto point = static_cast<int64_t>(std::min(digits.find('.'), digits.size()));
+  const auto first = static_cast<int64_t>(digits.find_first_not_of("0."));
+  const int64_t position = first < point ? point - first - 1 : point - first;
+
+  int64_t exponent = 0;
+  if (mark < number.size()) {
+    std::string_view written = number.substr(mark + 1);
+    const bool below = written.starts_with('-');
+    if (below || written.starts_with('+')) written.remove_prefix(1);
+    const auto [end, error] =
+        std::from_chars(written.data(), written.data() + written.size(), exponent);
+    if (error == std::errc::result_out_of_range) exponent = kExponentLimit;
+    exponent = std::min(exponent, kExponentLimit);
+    if (below) exponent = -exponent;
+  }
+  // A hexadecimal number's exponent counts in powers of 2.
+  const int64_t exponentPerDigit = radix == 16 ? 4 : 1;
+  return position * exponentPerDigit + exponent >= 0;
+}
+
 }  // namespace
 
 bool EqualsNoCase(std::wstring_view a, std::wstring_view b) {
@@ -82,15 +119,30 @@ Parsed<uint64_t> ParseUInt64(std::wstring_view text, Radix radix) {
 Parsed<double> ParseDouble(std::wstring_view text) {
   std::wstring_view rest = text;
   const bool negative = TakeSign(rest);
-  if (rest.starts_with(L'-')) return {};
-  const std::wstring_view wide = rest.substr(0, rest.find_first_not_of(L"0123456789.eE+-"));
-  const std::string digits(wide.begin(), wide.end());
+  const std::string ascii = NumberCharacters(rest);
 
+  const bool hexadecimal = ascii.size() > 2 && (ascii[1] | 0x20) == 'x' && ascii[0] == '0' &&
+                           (DigitValue(ascii[2]) < 16 || ascii[2] == '.');
+  const size_t skipped = hexadecimal ? 2 : 0;
+  const std::string_view number = std::string_view(ascii).substr(skipped);
+  const auto format = hexadecimal ? std::chars_format::hex : std::chars_format::general;
+
+  // The sign was taken already, and a second one makes no number.
+  if (number.starts_with('-')) return {};
   double value = 0;
-  const size_t length =
-      std::from_chars(digits.data(), digits.data() + digits.size(), value).ptr - digits.data();
-  if (length == 0) return {};
-  return {negative ? -value : value, text.size() - rest.size() + length};
+  const auto [end, error] =
+      std::from_chars(number.data(), number.data() + number.size(), value, format);
+  const auto length = static_cast<size_t>(end - number.data());
+  if (error == std::errc::invalid_argument || length == 0) {
+    // "0x" that no hexadecimal digit follows is a plain 0.
+    return hexadecimal ? Parsed<double>{negative ? -0.0 : 0.0, text.size() - rest.size() + 1}
+                       : Parsed<double>{};
+  }
+  if (error == std::errc::result_out_of_range) {
+    const bool tooLarge = IsTooLarge(number.substr(0, length), hexadecimal ? 16 : 10);
+    value = tooLarge ? HUGE_VAL : 0.0;
+  }
+  return {negative ? -value : value, text.size() - rest.size() + skipped + length};
 }
 
 }  // namespace zd

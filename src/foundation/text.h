@@ -52,7 +52,8 @@ enum class Radix { Automatic = 0, Octal = 8, Decimal = 10, Hexadecimal = 16 };
 // Both saturate. A negative number read as unsigned wraps.
 Parsed<int64_t> ParseInt64(std::wstring_view text, Radix radix = Radix::Automatic);
 Parsed<uint64_t> ParseUInt64(std::wstring_view text, Radix radix = Radix::Automatic);
-// A number beyond the range of a double reads as 0.
+// As the C conversion reads it: decimal or, after "0x", hexadecimal, "inf", "infinity" and "nan"
+// in any case; a number too large for a double reads as infinity, one too small as 0.
 Parsed<double> ParseDouble(std::wstring_view text);
 
 }  // namespace zd

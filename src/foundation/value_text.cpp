@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace zd {
 namespace {
@@ -66,6 +67,10 @@ const wchar_t* MediaTypeName(eZDMediaType type) {
 std::wstring DoubleToText(double value, int decimals) {
   constexpr int kDefaultDecimals = 6;
   constexpr int kMostUntrimmedDecimals = 2;
+
+  // The C library writes these in forms that would read back as other numbers.
+  if (std::isnan(value)) return L"nan";
+  if (std::isinf(value)) return value < 0 ? L"-inf" : L"inf";
 
   if (decimals < 0) decimals = kDefaultDecimals;
   std::wstring text = Format(L"%.*f", decimals, value);

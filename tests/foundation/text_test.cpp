@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 
 namespace zd::test {
 namespace {
@@ -63,10 +64,41 @@ TEST(ValueText, WritesNumbers) {
   EXPECT_EQ(DoubleToText(1e308).size(), 311U);
 }
 
+TEST(ValueText, InfinityAndNotANumberReadBackAsThemselves) {
+  for (const double value : {HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+    const std::wstring text = DoubleToText(value);
+    const double read = TextToDouble(text);
+    EXPECT_TRUE(read == value || (std::isnan(read) && std::isnan(value))) << text;
+  }
+  EXPECT_EQ(DoubleToText(-HUGE_VAL), L"-inf");
+}
+
 TEST(ValueText, ReadsNumbersAndBooleans) {
-  const std::pair<const wchar_t*, double> numbers[] = {
-      {L"50%", 0.5}, {L"50 %", 50}, {L" -1.5e2x", -150}, {L".5", 0.5}, {L"%", 0}, {L"+-1", 0}};
+  const std::pair<const wchar_t*, double> numbers[] = {{L"50%", 0.5},
+                                                       {L"50 %", 50},
+                                                       {L" -1.5e2x", -150},
+                                                       {L".5", 0.5},
+                                                       {L"%", 0},
+                                                       {L"+-1", 0},
+                                                       {L"0x10", 16},
+                                                       {L"-0X.8p1%", -0.01},
+                                                       {L"0x", 0},
+                                                       {L"0xg", 0},
+                                                       {L"INF", HUGE_VAL},
+                                                       {L"-Infinity", -HUGE_VAL},
+                                                       {L"1e400", HUGE_VAL},
+                                                       {L"-100e307", -HUGE_VAL},
+                                                       {L"1e99999999999999999999", HUGE_VAL},
+                                                       {L"0x100p1020", HUGE_VAL},
+                                                       {L"1e-400", 0},
+                                                       {L"1000e-326", 1e-323},
+                                                       {L"0.001e310", 1e307},
+                                                       {L"0x1p-1080", 0},
+                                                       {L"1.#INF", 1}};
   for (const auto& [text, value] : numbers) EXPECT_EQ(TextToDouble(text), value) << text;
+  EXPECT_TRUE(std::isnan(TextToDouble(L"nan(1)")));
+  EXPECT_EQ(ParseDouble(L" 0xz").length, 2U);
+  EXPECT_EQ(ParseDouble(L"1e400x").length, 5U);
   for (const wchar_t* text : {L"1", L"TRUE", L"Yes", L"only", L"on", L"y", L"0x10", L"08"}) {
     EXPECT_TRUE(TextToBool(text)) << text;
   }

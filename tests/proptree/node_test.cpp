@@ -4,6 +4,7 @@
 #include "proptree/selection.h"
 #include "tests/proptree/trees.h"
 
+#include <cmath>
 #include <thread>
 
 namespace zd::test {
@@ -46,6 +47,9 @@ TEST(Attribute, ReadsAsAnyTypeAndKeepsItsText) {
       {L" -5abc", -5, -5, false},
       {L"50%", 50, 0.5, true},
       {L"4294967298", 2, 4294967298.0, true},
+      {L"0x10", 16, 16, true},
+      {L"inf", 0, HUGE_VAL, false},
+      {L"1e400", 1, HUGE_VAL, true},
   };
   for (const auto& [text, integer, number, flag] : cases) {
     XMLAttribute attribute(text);
