@@ -92,7 +92,11 @@ void LoadDeviceConfig(XMLNodeImpl& node, HKEY root, const std::wstring& keyPath,
                       WriteBack writeBack) {
   Bstr entry;
   const HRESULT loaded = SettingsStoreLoad(keyPath, entry);
-  const bool inStore = SUCCEEDED(loaded) && loaded != S_FALSE;
+  const bool noStore = loaded == E_NOINTERFACE;
+  // A store that fails may still hold the entry: this run keeps the defaults, and neither the
+  // store nor the registry is touched, so that nothing stale or default replaces it.
+  if (FAILED(loaded) && !noStore) return;
+  const bool inStore = !noStore && loaded != S_FALSE;
 
   if (!inStore) {
     LoadFromRegistry(node, root, keyPath);

@@ -75,12 +75,21 @@ TEST_F(PersistedSettings, StoreEntryTakesThePlaceOfTheRegistry) {
   EXPECT_FALSE(KeyExists());
 }
 
-TEST_F(PersistedSettings, FailingStoreIsLeftAlone) {
+TEST_F(PersistedSettings, FailingStoreLeavesBothPlacesAloneAndKeepsTheDefaults) {
   core_.SeedSettings(kPath, L"a='store'");
-  Key().WriteText(L"a", L"registry");
-  core_.Fail(CoreCall::LoadSettings, {.result = E_FAIL});
-  EXPECT_EQ(Load(L"<n a='default'/>"), L"<n a='registry'/>");
-  EXPECT_TRUE(core_.Saves().empty());
+  for (const HRESULT failure : {E_FAIL, E_ACCESSDENIED}) {
+    core_.Fail(CoreCall::LoadSettings, {.result = failure});
+    EXPECT_EQ(Load(L"<n a='default'/>"), L"<n a='default'/>");
+    EXPECT_FALSE(KeyExists());
+
+    // A key left by an earlier install is neither read nor brought up to date.
+    Key().WriteText(L"a", L"stale");
+    EXPECT_EQ(Load(L"<n a='default' b='1'/>"), L"<n a='default' b='1'/>");
+    EXPECT_EQ(Key().ReadText(L"a"), L"stale");
+    EXPECT_FALSE(Key().ReadDword(L"b"));
+    EXPECT_TRUE(core_.Saves().empty());
+    RegDeleteTreeW(HKEY_CURRENT_USER, kPath);
+  }
 }
 
 TEST_F(PersistedSettings, TextWithoutAnEntryIsAppliedButNotSaved) {
