@@ -18,16 +18,25 @@ std::wstring LockName(const char* card, const wchar_t* kind, uint32_t number) {
   return Format(L"_AJALock_%hs-%ws%d", card, kind, number);
 }
 
+// A host that cannot make named objects at all still gets its locks, without handles. Only a
+// failure that shows the name to be in use by someone else refuses: it is not ours to open, or it
+// names an object of another kind.
+bool IsTakenByOther(DWORD error) {
+  return error == ERROR_ACCESS_DENIED || error == ERROR_INVALID_HANDLE;
+}
+
 struct CreatedEvent {
   UniqueHandle handle;
-  bool existed = false;
+  bool existed = false;  // Someone holds it, and we hold it too now.
+  bool refused = false;  // Someone holds it, and we cannot.
 };
 
 CreatedEvent CreateNamed(const std::wstring& name) {
   SetLastError(ERROR_SUCCESS);
   UniqueHandle handle(CreateEventW(nullptr, FALSE, FALSE, name.c_str()));
-  const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
-  return {std::move(handle), existed};
+  const DWORD error = GetLastError();
+  const bool refused = !handle && IsTakenByOther(error);
+  return {std::move(handle), error == ERROR_ALREADY_EXISTS, refused};
 }
 
 UniqueHandle OpenNamed(const std::wstring& name) {
@@ -37,13 +46,18 @@ UniqueHandle OpenNamed(const std::wstring& name) {
 // Claims of one card's format, and their ends, take turns in all processes: between a first
 // claimant's guard and its group, or between the last holder's closing of the two, another claimant
 // would find the guard without a group and be refused. A turn that a process died in passes on.
-UniqueHandle ClaimTurnOf(const char* card) {
-  return UniqueHandle(CreateMutexW(nullptr, FALSE, LockName(card, kClaimTurn, 0).c_str()));
+// Where no mutex can be made, claims go without turns, as they would without this mutex.
+std::optional<UniqueHandle> ClaimTurnOf(const char* card) {
+  SetLastError(ERROR_SUCCESS);
+  UniqueHandle mutex(CreateMutexW(nullptr, FALSE, LockName(card, kClaimTurn, 0).c_str()));
+  if (!mutex && IsTakenByOther(GetLastError())) return std::nullopt;
+  return mutex;
 }
 
 class ClaimTurn {
  public:
   explicit ClaimTurn(HANDLE mutex) : mutex_(mutex) {
+    if (!mutex_) return;
     const DWORD waited = WaitForSingleObject(mutex_, kLongestClaimMs);
     held_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
   }
@@ -53,7 +67,8 @@ class ClaimTurn {
   ClaimTurn(const ClaimTurn&) = delete;
   ClaimTurn& operator=(const ClaimTurn&) = delete;
 
-  bool Held() const { return held_; }
+  // Another claimant has kept the turn for too long.
+  bool Missed() const { return mutex_ && !held_; }
 
  private:
   HANDLE mutex_;
@@ -64,7 +79,7 @@ class ClaimTurn {
 
 std::optional<AJALocker> AJALocker::TryLock(const char* card, ntv2::Channel channel) {
   CreatedEvent event = CreateNamed(LockName(card, kChannelLock, channel));
-  if (!event.handle || event.existed) return std::nullopt;
+  if (event.existed || event.refused) return std::nullopt;
   return AJALocker(std::move(event.handle), {}, {});
 }
 
@@ -75,15 +90,24 @@ std::optional<AJALocker> AJALocker::TryLockFormat(const char* card, ntv2::VideoF
                               : static_cast<uint32_t>(format);
   const std::wstring groupName = LockName(card, kFormatLock, number);
 
-  UniqueHandle turnOfCard = ClaimTurnOf(card);
+  std::optional<UniqueHandle> turnOfCard = ClaimTurnOf(card);
   if (!turnOfCard) return std::nullopt;
-  const ClaimTurn turn(turnOfCard.Get());
-  if (!turn.Held()) return std::nullopt;
+  const ClaimTurn turn(turnOfCard->Get());
+  if (turn.Missed()) return std::nullopt;
   CreatedEvent guard = CreateNamed(LockName(card, kFormatLock, kGuardGroup));
-  if (!guard.handle) return std::nullopt;
-  UniqueHandle group = guard.existed ? OpenNamed(groupName) : CreateNamed(groupName).handle;
-  if (!group) return std::nullopt;
-  return AJALocker(std::move(guard.handle), std::move(group), std::move(turnOfCard));
+  if (guard.refused) return std::nullopt;
+
+  // Whoever holds the guard holds a group; only theirs may be joined.
+  UniqueHandle group;
+  if (guard.existed) {
+    group = OpenNamed(groupName);
+    if (!group) return std::nullopt;
+  } else {
+    CreatedEvent created = CreateNamed(groupName);
+    if (created.refused) return std::nullopt;
+    group = std::move(created.handle);
+  }
+  return AJALocker(std::move(guard.handle), std::move(group), std::move(*turnOfCard));
 }
 
 AJALocker& AJALocker::operator=(AJALocker&& other) noexcept {
@@ -99,6 +123,7 @@ AJALocker& AJALocker::operator=(AJALocker&& other) noexcept {
 void AJALocker::Unlock() noexcept {
   if (!turn_) {
     event_.Close();
+    group_.Close();
     return;
   }
   const UniqueHandle mutex = std::move(turn_);  // Closed after the turn has ended.

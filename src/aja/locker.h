@@ -12,7 +12,8 @@ namespace zd::aja {
 // What the users of a card must have in common.
 enum class FormatSharing { ExactFormat, RateFamily };
 
-// Holding the object is holding the lock. A card is named by its identifier text.
+// Holding the object is holding the lock. A card is named by its identifier text. A host that
+// cannot make named objects is granted every lock, and then nothing keeps its users apart.
 class AJALocker {
  public:
   static std::optional<AJALocker> TryLock(const char* card, ntv2::Channel channel);
