@@ -1,6 +1,7 @@
 #include "decklink/capture/input_setup.h"
 
 #include "decklink/capture/settings.h"
+#include "decklink/common/card_queries.h"
 #include "decklink/common/format_maps.h"
 #include "foundation/video_props.h"
 
@@ -43,13 +44,17 @@ bool WantsDetection(const InputRequest& request, const VideoProps& effective, Di
          !IsPropsValid(effective, Validity::Complete) || request.settings.Get(kAutodetectFormat);
 }
 
+// A client may select a format that the card cannot capture; the frames then say what it captured.
 AudioProps ChooseAudio(IUnknown* card, const AudioProps& effective) {
   if (effective.channels < 0) return {};
-  return {.channels = effective.channels > 0 ? effective.channels
-                                             : std::min(kDefaultChannels, MaxAudioChannels(card)),
+  const int32_t wanted = effective.channels > 0
+                             ? effective.channels
+                             : std::min(kDefaultChannels, MaxAudioChannels(card));
+  const int32_t channels = CapturableChannels(card, wanted);
+  return {.channels = channels,
           .rate = kAudioRate,
           .bits = effective.bits == 32 ? 32 : 16,
-          .channelMask = effective.channelMask};
+          .channelMask = channels == effective.channels ? effective.channelMask : 0};
 }
 
 }  // namespace

@@ -52,6 +52,14 @@ int32_t MaxAudioChannels(IUnknown* card) {
       ReadAttribute(card, Attribute::MaxAudioChannels).value_or(kUsualMaxChannels));
 }
 
+int32_t CapturableChannels(IUnknown* card, int32_t wanted) {
+  if (wanted <= kStereo) return kStereo;
+  const int32_t most = MaxAudioChannels(card);
+  const int32_t groups = (wanted + kChannelGroup - 1) / kChannelGroup * kChannelGroup;
+  if (groups <= most) return groups;
+  return most >= kChannelGroup ? most / kChannelGroup * kChannelGroup : kStereo;
+}
+
 CardNames GetDeckLinkModelName(IUnknown* card) {
   const auto deckLink = Query<IDeckLink>(card);
   if (!deckLink) return {kNotACard, kNotACard};

@@ -95,6 +95,27 @@ TEST_F(CapturedAudio, AnUnspecifiedFormatTakesAsManyChannelsAsTheCardHas) {
   EXPECT_EQ(Next().props.audio, (AudioProps{8, 48000, 16}));
 }
 
+// A count that the card refuses would leave the client without frames.
+TEST_F(CapturedAudio, ASelectedChannelCountThatTheCardCannotTakeGetsTheNearestItCan) {
+  const struct {
+    int64_t mostOnCard;
+    int32_t selected, captured;
+  } cases[] = {{16, 6, 8}, {16, 1, 2}, {16, 24, 16}, {16, 16, 16}, {12, 14, 8}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.selected);
+    sim::CardProfile card;
+    card.attributes[decklink::Attribute::MaxAudioChannels] = test.mostOnCard;
+    Install({card});
+    ASSERT_OK(source.SetAudioFormat(FormatListType::Selected, {test.selected, 48000, 16}));
+    Start(Pal);
+    const FrameSnapshot frame = Next();
+    EXPECT_EQ(frame.props.audio, (AudioProps{test.captured, 48000, 16}));
+    EXPECT_EQ(ToneNumber(frame), 0);
+    EXPECT_EQ(Log().Calls("Input.EnableAudioInput").back(),
+              sim::ArgumentList(48000, 16, test.captured));
+  }
+}
+
 TEST_F(CapturedAudio, CanBeTurnedOffByDeviceOrByFormat) {
   const auto expectSilentFrame = [&](int64_t start) {
     const FrameSnapshot got = Next();
