@@ -104,12 +104,13 @@ HRESULT WorkerThread::Stop(const StopOptions& options) {
   RETURN_HR_IF(kErrorTimeout, IsCurrentThread());
 
   const HANDLE handle = thread->Get();
-  // A caller who allows termination counts on the thread being gone, so a quit cannot end its wait.
+  // A caller who allows termination counts on the thread being gone, so a quit cannot end its wait,
+  // and S_FALSE then means a real time-out.
   const OnQuit onQuit = options.terminate ? OnQuit::KeepWaiting : OnQuit::Return;
-  const DWORD waited = options.pumpMessages ? WaitWithMessagePump({&handle, 1}, WaitFor::Any,
-                                                                  options.milliseconds, onQuit)
-                                            : WaitForSingleObject(handle, options.milliseconds);
-  if (waited == WAIT_TIMEOUT && options.terminate && TerminateThread(handle, kTerminatedExitCode)) {
+  const bool timedOut =
+      options.pumpMessages ? WaitOneWithMessagePump(handle, options.milliseconds, onQuit) == S_FALSE
+                           : WaitForSingleObject(handle, options.milliseconds) == WAIT_TIMEOUT;
+  if (timedOut && options.terminate && TerminateThread(handle, kTerminatedExitCode)) {
     WaitForSingleObject(handle, INFINITE);
   }
 

@@ -56,28 +56,67 @@ TEST_F(Waits, HugeTimeOutsDoNotWrap) {
   }
 }
 
-TEST_F(Waits, PumpingWaitOutlastsMessagesAndKeepsTheQuit) {
+// Sets an event a long while after a message was dispatched, unless it is released first.
+class LateSetter {
+ public:
+  explicit LateSetter(const Event& target) : target_(target) {
+    SetWhenPumped(dispatched_.Get(), 10);
+  }
+  ~LateSetter() { released_.Set(); }
+
+ private:
+  static constexpr DWORD kLongWhileMilliseconds = 1000;
+
+  const Event& target_;
+  const Event dispatched_{Event::Kind::ManualReset};
+  const Event released_{Event::Kind::ManualReset};
+  const std::jthread thread_{[this] {
+    if (dispatched_.Wait(kPatienceMilliseconds) && !released_.Wait(kLongWhileMilliseconds)) {
+      target_.Set();
+    }
+  }};
+};
+
+TEST_F(Waits, EventWaitOnlyPollsOnceMessagesCameAndKeepsTheQuit) {
   for (const WaitFor waitFor : {WaitFor::Any, WaitFor::All}) {
     event_.Reset();
     if (waitFor == WaitFor::All) never_.Set();
-    SetWhenPumped(event_.Get(), 50);
-    PostThreadMessageW(GetCurrentThreadId(), WM_USER, 0, 0);
+    const DWORD signalled = waitFor == WaitFor::Any ? 1U : 0U;
+    {
+      const LateSetter setter(event_);
+      EXPECT_EQ(WaitWithMessagePump(handles_, waitFor, kPatienceMilliseconds), WAIT_TIMEOUT);
+    }
+    event_.Reset();
     PostQuitMessage(7);
-    EXPECT_EQ(WaitWithMessagePump(handles_, waitFor, kPatienceMilliseconds),
-              waitFor == WaitFor::Any ? 1U : 0U);
-    EXPECT_TRUE(event_.Wait(0));
+    EXPECT_EQ(WaitWithMessagePump(handles_, waitFor, kPatienceMilliseconds), WAIT_TIMEOUT);
     EXPECT_EQ(TakeQuit(), 7);
+
+    // A handle that the messages signal still counts.
+    SetWhenPumped(event_.Get(), 10);
+    EXPECT_EQ(WaitWithMessagePump(handles_, waitFor, kPatienceMilliseconds), signalled);
+    event_.Reset();
+    SetWhenPumped(event_.Get(), 10);
+    EXPECT_EQ(WaitWithMessagePump(handles_, waitFor, INFINITE), signalled);
   }
 }
 
-TEST_F(Waits, PumpingWaitForOneEndsOnTimeOutQuitOrSignal) {
+TEST_F(Waits, StopWaitOutlastsMessagesAndEndsOnTimeOutQuitOrSignal) {
   EXPECT_HR(WaitOneWithMessagePump(nullptr, 0, OnQuit::Return), E_INVALIDARG);
   EXPECT_HR(WaitOneWithMessagePump(event_.Get(), 10, OnQuit::Return), S_FALSE);
+  for (const OnQuit onQuit : {OnQuit::KeepWaiting, OnQuit::Return}) {
+    event_.Reset();
+    const LateSetter setter(event_);
+    EXPECT_OK(WaitOneWithMessagePump(event_.Get(), kPatienceMilliseconds, onQuit));
+  }
+
+  event_.Reset();
   PostQuitMessage(3);
   EXPECT_HR(WaitOneWithMessagePump(event_.Get(), INFINITE, OnQuit::Return), S_FALSE);
   EXPECT_EQ(TakeQuit(), 3);
+  PostQuitMessage(4);
   SetWhenPumped(event_.Get(), 10);
-  EXPECT_OK(WaitOneWithMessagePump(event_.Get(), INFINITE, OnQuit::Return));
+  EXPECT_OK(WaitOneWithMessagePump(event_.Get(), INFINITE, OnQuit::KeepWaiting));
+  EXPECT_EQ(TakeQuit(), 4);
 }
 
 TEST(CpuSpeed, IsPlausibleFromBothSources) {
