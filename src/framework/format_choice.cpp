@@ -75,9 +75,11 @@ AudioProps& FormatChoice::Audio(FormatListType list) {
   return list == FormatListType::Selected ? selectedAudio : inputAudio;
 }
 
-void FormatChoice::RecordInput(const AVProps& frame) {
-  if (IsPropsValid(frame.video, Validity::Complete)) inputVideo = frame.video;
-  if (IsValidAudioProps(frame.audio)) inputAudio = frame.audio;
+void FormatChoice::RecordInput(const AVProps& frame, FormatParts parts) {
+  if (parts != FormatParts::Audio && IsPropsValid(frame.video, Validity::Complete)) {
+    inputVideo = frame.video;
+  }
+  if (parts != FormatParts::Video && IsValidAudioProps(frame.audio)) inputAudio = frame.audio;
 }
 
 uint32_t FormatChoice::Resolve(AVProps& frame, AVProps& effective) const {

@@ -19,13 +19,16 @@ uint32_t ApplyVideoOverrides(VideoProps& target, const VideoProps& overrides);
 inline constexpr uint32_t kVideoDiffers = 0x1;
 inline constexpr uint32_t kAudioDiffers = 0x2;
 
+// The parts of a frame's format that are recorded as the input.
+enum class FormatParts { Both, Video, Audio };
+
 struct FormatChoice {
   // The stored formats. A list that stores none stands for the input.
   VideoProps& Video(FormatListType list);
   AudioProps& Audio(FormatListType list);
 
   // Parts that are no valid format leave the input as it was.
-  void RecordInput(const AVProps& frame);
+  void RecordInput(const AVProps& frame, FormatParts parts = FormatParts::Both);
   // Applies the overrides to the frame's own description, and answers the differences.
   uint32_t Resolve(AVProps& frame, AVProps& effective) const;
 

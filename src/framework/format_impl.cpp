@@ -227,14 +227,19 @@ std::optional<AudioProps> IMFormatImpl::StoreAudio(FormatListType list, AudioPro
   return std::exchange(current, props);
 }
 
-uint32_t IMFormatImpl::SetFormatProps(AVProps* frame, AVProps* effective) {
+uint32_t IMFormatImpl::SetFormatProps(AVProps* frame, AVProps* effective, FormatParts recorded) {
   std::unique_lock lock(formatLock_);
-  if (frame) choice_.RecordInput(*frame);
+  if (frame) choice_.RecordInput(*frame, recorded);
   const FormatChoice choice = choice_;
   lock.unlock();
 
   AVProps input{choice.inputVideo, choice.inputAudio};
   return choice.Resolve(frame ? *frame : input, effective ? *effective : input);
+}
+
+void IMFormatImpl::RecordInputFormat(const AVProps& frame, FormatParts recorded) {
+  std::scoped_lock lock(formatLock_);
+  choice_.RecordInput(frame, recorded);
 }
 
 AVProps IMFormatImpl::EffectiveProps() {
