@@ -128,7 +128,7 @@ HRESULT CIngrixChain::Configure(std::wstring_view path, const XMLNodeImpl* node)
   const std::wstring pinName(parts.front());
   const bool selectsDevice = parts.size() == 1;
   const PinRecord* record = FindRecord(pinName);
-  if (selectsDevice && record && node->Get(L"name", L"") == record->name) return S_FALSE;
+  if (selectsDevice && HasDevice(pinName, *node)) return S_FALSE;
 
   const bool hadSink = sink_ != nullptr;
   if (hadSink) RETURN_IF_FAILED(DisconnectSink());
@@ -148,6 +148,11 @@ HRESULT CIngrixChain::Configure(std::wstring_view path, const XMLNodeImpl* node)
   return result;
 }
 
+bool CIngrixChain::HasDevice(std::wstring_view pinName, const XMLNodeImpl& node) const {
+  const PinRecord* record = FindRecord(pinName);
+  return record && node.Get(L"name", L"") == record->name;
+}
+
 HRESULT CIngrixChain::ApplyFormatNode(const PinRecord& record, const XMLNodeImpl& node) {
   MediaType type;
   if (record.majorType == MEDIATYPE_Video) {
@@ -161,7 +166,9 @@ HRESULT CIngrixChain::ApplyFormatNode(const PinRecord& record, const XMLNodeImpl
   } else {
     return kNoOutput;
   }
-  return SetPinFormat(record, type);
+  // A device that takes none of the configured format keeps its own and still opens; only a
+  // client's choice through the format lists hears of the refusal.
+  return SetPinFormat(record, type, Refusal::Passed);
 }
 
 HRESULT CIngrixChain::SelectLineIn(const PinRecord& record, const XMLNodeImpl& node) {
@@ -338,12 +345,13 @@ HRESULT CIngrixChain::ApplyFormat(std::wstring_view pinName, const AM_MEDIA_TYPE
   RETURN_HR_IF_NULL(E_POINTER, type);
   const bool hadSink = sink_ != nullptr;
   if (hadSink) RETURN_IF_FAILED(DisconnectSink());
-  const HRESULT applied = SetPinFormat(*record, *type);
+  const HRESULT applied = SetPinFormat(*record, *type, Refusal::Reported);
   if (hadSink) RETURN_IF_FAILED(CreateSink());
   return applied;
 }
 
-HRESULT CIngrixChain::SetPinFormat(const PinRecord& record, const AM_MEDIA_TYPE& type) {
+HRESULT CIngrixChain::SetPinFormat(const PinRecord& record, const AM_MEDIA_TYPE& type,
+                                   Refusal refusal) {
   ComPtr<IAMStreamConfig> config = record.output.As<IAMStreamConfig>();
   if (!config && type.majortype == MEDIATYPE_Audio) {
     config = Query<IAMStreamConfig>(FindOutputPin(L"audio"));
@@ -353,20 +361,23 @@ HRESULT CIngrixChain::SetPinFormat(const PinRecord& record, const AM_MEDIA_TYPE&
   const bool cardMjpeg = IsMjpeg(type) && owner_->Get(kUseCardMjpegDecoder);
   const bool firstFormOnly = type.formattype == FORMAT_VideoInfo2 &&
                              (EqualsNoCase(record.name, kFirstFormOnly) || cardMjpeg);
+  const auto answer = [&](HRESULT result) {
+    return FAILED(result) && refusal == Refusal::Passed ? S_OK : result;
+  };
   HRESULT refused = S_OK;
   if (!firstFormOnly) {
     refused = config->SetFormat(const_cast<AM_MEDIA_TYPE*>(&type));
     RETURN_HR_IF(S_OK, SUCCEEDED(refused));
     const bool tryOtherForm =
         type.majortype == MEDIATYPE_Video && (refused == kNothingToConnect || !cardMjpeg);
-    RETURN_HR_IF(refused, !tryOtherForm);
+    if (!tryOtherForm) return answer(refused);
   }
   // Some devices take a picture format only in the other header form.
   MediaType other;
   const HRESULT built = BuildMediaTypeForFourCC(other, type);
-  if (FAILED(built)) return FAILED(refused) ? refused : built;
+  if (FAILED(built)) return answer(FAILED(refused) ? refused : built);
   // A device that takes neither form refuses the format.
-  return Definite(config->SetFormat(&other));
+  return answer(Definite(config->SetFormat(&other)));
 }
 
 // Running

@@ -37,6 +37,8 @@ class CIngrixChain {
   // "video::line-in", "video::tv-format").
   // A null node removes the pin. S_FALSE when the same device is chosen again.
   HRESULT Configure(std::wstring_view path, const XMLNodeImpl* node);
+  // Whether the pin already has the device that the node names, which Configure then keeps.
+  bool HasDevice(std::wstring_view pinName, const XMLNodeImpl& node) const;
 
   // Builds the chain of a device for the pin, replacing none: the caller removes an old one first.
   // S_FALSE, and no pin, without a moniker.
@@ -90,7 +92,10 @@ class CIngrixChain {
   // Takes the graph off a clock that one of the filters gives. False when it runs on another.
   bool ReleaseClockOf(const FilterList& filters);
 
-  HRESULT SetPinFormat(const PinRecord& record, const AM_MEDIA_TYPE& type);
+  // What a device's refusal of a format becomes.
+  enum class Refusal { Reported, Passed };
+
+  HRESULT SetPinFormat(const PinRecord& record, const AM_MEDIA_TYPE& type, Refusal refusal);
   HRESULT ApplyFormatNode(const PinRecord& record, const XMLNodeImpl& node);
   HRESULT SelectLineIn(const PinRecord& record, const XMLNodeImpl& node);
   HRESULT SetTvFormat(const PinRecord& record, const XMLNodeImpl& node);

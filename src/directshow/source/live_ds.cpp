@@ -171,6 +171,7 @@ HRESULT CCoZDLiveDS::Start() {
 }
 
 HRESULT CCoZDLiveDS::StopGraph(Waiter waiter) {
+  delivering_ = false;
   const auto released = ReleaseProducer();
   // The inputs' threads leave the packer first, so that the graph can stop them.
   IMPackerImpl::FlushInput(nullptr, nullptr, TRUE);
@@ -207,7 +208,8 @@ HRESULT CCoZDLiveDS::Receive(BSTR input, IUnknown* source, IUnknown* frame) {
     AVProps props;
     if (SUCCEEDED(buffer->GetAVProps(&props))) {
       AVProps corrected = props;
-      SetFormatProps(&corrected);
+      // The readers' frames carry the sound of every input mixed, so the packer's frames tell it.
+      SetFormatProps(&corrected, nullptr, FormatParts::Video);
       if (std::memcmp(&corrected.video, &props.video, sizeof(props.video)) != 0) {
         buffer->SetAVProps(&corrected);
       }
@@ -224,6 +226,11 @@ HRESULT CCoZDLiveDS::Receive(BSTR input, IUnknown* source, IUnknown* frame) {
 HRESULT CCoZDLiveDS::PutPackedFrame(IUnknown* frame) {
   const auto found = Query<IMFrame_I>(frame);
   RETURN_HR_IF_NULL(E_INVALIDARG, found);
+  if (const auto buffer = Query<IFrameBuffer>(frame)) {
+    AVProps props;
+    if (SUCCEEDED(buffer->GetAVProps(&props))) RecordInputFormat(props, FormatParts::Audio);
+  }
+  delivering_ = true;
   return Source_PutFrame(found.Get());
 }
 

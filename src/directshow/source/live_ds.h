@@ -8,6 +8,7 @@
 #include "directshow/packer/packer.h"
 #include "framework/live_source.h"
 
+#include <array>
 #include <optional>
 
 namespace zd {
@@ -84,6 +85,15 @@ class CCoZDLiveDS : public LiveSource, public IMPackerImpl, public GraphEventRec
   HRESULT DeselectStream(std::wstring_view stream, XMLNodeImpl& list);
   void RememberSelection(std::wstring_view stream, XMLNodeImpl& list, const XMLNodeImpl& entry);
 
+  // The property that offers the crossbar lines in front of a stream's device.
+  struct LineSelector {
+    std::wstring_view stream;
+    std::wstring_view key;
+  };
+  static constexpr LineSelector kLineSelectors[] = {{L"video", L"line-in"},
+                                                    {L"audio", L"audio-in"}};
+  void UpdateLineIn(const LineSelector& selector, const XMLNodeImpl& device);
+
   // A counted capture pin, which a closing chain cannot take away from its holder.
   ComPtr<IPin> CapturePin(std::wstring_view name) const;
   IUnknown* SinkReceiver() { return static_cast<IMReceiver_I*>(this); }
@@ -95,10 +105,17 @@ class CCoZDLiveDS : public LiveSource, public IMPackerImpl, public GraphEventRec
   // thread stops waiting for that lock.
   std::atomic<int> detaching_ = 0;
 
+  // Set by the first frame that the readers get after a stop. Until then the pins' connections tell
+  // the input formats; from then on the frames do, which may join several inputs.
+  std::atomic<bool> delivering_ = false;
+
   // A leaf lock over the counted copies of the chain's capture pins.
   mutable SlimLock pinsLock_;
   ComPtr<IPin> videoPin_;
   ComPtr<IPin> audioPin_;
+
+  // Under the object lock: for each line selector, the moniker of the device whose lines it lists.
+  std::array<std::wstring, std::size(kLineSelectors)> lineDevices_;
 
   // Under the object lock: the audio format that a client chose while nothing ran, for the next
   // open.

@@ -7,11 +7,14 @@
 #include "platform/com/out.h"
 #include "proptree/attribute_text.h"
 #include "proptree/copy.h"
+#include "proptree/descriptions.h"
 #include "proptree/option_list.h"
 #include "proptree/selection.h"
 #include "proptree/xml_writer.h"
 
 #include <olectl.h>
+
+#include <algorithm>
 
 namespace zd {
 namespace {
@@ -20,6 +23,7 @@ constexpr std::wstring_view kVideo = L"video";
 constexpr std::wstring_view kAudio = L"audio";
 constexpr std::wstring_view kAll = L"all";
 constexpr Setting<bool> kUpdateOnCount{L"device.update_count", false};
+constexpr std::wstring_view kMoniker = L"moniker";
 
 std::optional<std::wstring_view> StreamName(DeviceType type) {
   if (type == DeviceType::Video) return kVideo;
@@ -39,16 +43,16 @@ void DescribeLine(XMLNodeImpl& node, const CrossbarInput& line) {
   node.Set(L"index", static_cast<int32_t>(line.index));
 }
 
-// The choices of a key for the crossbar in front of the filter; none without a crossbar. S_FALSE
-// when the filter has no lines.
+// The choices of a key for the crossbar in front of the filter; none without a crossbar, and none
+// without a filter. S_FALSE when the filter has no lines.
 HRESULT UpdateLineInProperty(std::wstring_view key, IBaseFilter* filter, XMLNodeImpl& root) {
   DescribeOptionList(root, key, {}, OptionSet::Fixed);
+  const std::vector<CrossbarInput> lines =
+      filter ? ListCrossbarInputs(filter) : std::vector<CrossbarInput>{};
+  if (lines.empty()) root.RemoveAttribute(key);
   RETURN_HR_IF_NULL(E_POINTER, filter);
-  const std::vector<CrossbarInput> lines = ListCrossbarInputs(filter);
-  if (lines.empty()) {
-    root.RemoveAttribute(key);
-    return S_FALSE;
-  }
+  RETURN_HR_IF(S_FALSE, lines.empty());
+
   std::vector<Option> options;
   for (const CrossbarInput& line : lines) options.push_back({line.name, L""});
   const OptionList list = DescribeOptionList(root, key, options, OptionSet::Fixed);
@@ -145,12 +149,12 @@ HRESULT CCoZDLiveDS::DeselectStream(std::wstring_view stream, XMLNodeImpl& list)
   return S_OK;
 }
 
-// The configuration holds the entry as it is, so that no moniker of a former device stays.
+// The entry's attributes replace those of the former device, so that no moniker of it stays. The
+// settings below them ("format" and the like) are the stream's, and every open applies them again.
 void CCoZDLiveDS::RememberSelection(std::wstring_view stream, XMLNodeImpl& list,
                                     const XMLNodeImpl& entry) {
   const XMLNodePtr chosen = Configuration().EnsureNode(stream);
-  chosen->Clear();
-  CopyNode(entry, *chosen);
+  MergeAttributes(entry, *chosen, MergeMode::ClearFirst);
   list.Set(kDeviceName, entry.Get(kDeviceName, L""));
 }
 
@@ -198,6 +202,8 @@ HRESULT CCoZDLiveDS::SelectDevice(std::wstring_view path, XMLNodeImpl& config, B
   const ObjectState was = State();
   StopGraph();
 
+  // The device that the chain keeps as it is keeps its line as well.
+  const bool unchanged = chain_.HasDevice(path, config);
   const HRESULT configured = chain_.Configure(path, &config);
   // A chain that failed, or that lost its sink with its last pin, is built anew at the next open.
   if (FAILED(configured) || (was != ObjectState::Closed && !chain_.Sink())) {
@@ -208,13 +214,9 @@ HRESULT CCoZDLiveDS::SelectDevice(std::wstring_view path, XMLNodeImpl& config, B
   }
   PublishPins();
 
-  // The same device again keeps the line that the client chose for it.
-  const bool isVideo = EqualsNoCase(path, kVideo);
-  if ((isVideo || EqualsNoCase(path, kAudio)) && configured != S_FALSE) {
-    const std::wstring_view stream = isVideo ? kVideo : kAudio;
-    UpdateLineInProperty(isVideo ? L"line-in" : L"audio-in", chain_.FindFilterByName(stream),
-                         Props());
-  }
+  const auto selector = std::ranges::find_if(
+      kLineSelectors, [&](const LineSelector& line) { return EqualsNoCase(path, line.stream); });
+  if (selector != std::end(kLineSelectors) && !unchanged) UpdateLineIn(*selector, config);
 
   if (entryXml && chain_.FindFilterByName(path)) {
     // The entry as the device has it: the lines come from its crossbar, not from the caller.
@@ -226,6 +228,26 @@ HRESULT CCoZDLiveDS::SelectDevice(std::wstring_view path, XMLNodeImpl& config, B
   }
   if (was > ObjectState::Stopped) Start();
   return S_OK;
+}
+
+// A device that is built again (an open, or its return after it was lost) keeps the line that the
+// client chose for it, and its crossbar is routed to that line again. Any other device starts at
+// its first line.
+void CCoZDLiveDS::UpdateLineIn(const LineSelector& selector, const XMLNodeImpl& device) {
+  const auto slot = static_cast<size_t>(&selector - std::begin(kLineSelectors));
+  const std::wstring moniker = device.Get(kMoniker, L"");
+  const bool sameDevice = !moniker.empty() && lineDevices_[slot] == moniker;
+  const std::optional<std::wstring> chosen =
+      sameDevice ? Props().FindText(selector.key) : std::nullopt;
+
+  const bool listed =
+      UpdateLineInProperty(selector.key, chain_.FindFilterByName(selector.stream), Props()) == S_OK;
+  lineDevices_[slot] = listed ? moniker : L"";
+  if (!listed || !chosen) return;
+  const XMLNodePtr line = SelectFrom(Props(), selector.key, *chosen);
+  if (!line) return;
+  Props().Set(selector.key, *chosen);
+  chain_.Configure(std::wstring(selector.stream) + L"::line-in", line.Get());
 }
 
 void CCoZDLiveDS::PublishPins() {

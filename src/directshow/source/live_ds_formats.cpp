@@ -48,13 +48,15 @@ std::vector<VideoProps> CCoZDLiveDS::FillVideoFormats(FormatListType list) {
   VideoProps connected;
   const MediaType type = ConnectionType(pin.Get());
   if (type.majortype != GUID_NULL && SUCCEEDED(MediaTypeToVideoProps(type, connected))) {
-    SetVideoPropsSlot(list, connected);
+    // Once frames flow, theirs is the input format.
+    if (!delivering_) SetVideoPropsSlot(list, connected);
     if (std::ranges::find(formats, connected) == formats.end()) formats.push_back(connected);
   }
   return formats;
 }
 
-std::vector<AudioProps> CCoZDLiveDS::FillAudioFormats(FormatListType list) {
+// Every list holds what the pin offers; the connection is the input's.
+std::vector<AudioProps> CCoZDLiveDS::FillAudioFormats(FormatListType) {
   const ComPtr<IPin> pin = CapturePin(kAudio);
   if (!pin) return {};
   std::vector<AudioProps> formats = ListAudioFormats(pin.Get());
@@ -62,7 +64,8 @@ std::vector<AudioProps> CCoZDLiveDS::FillAudioFormats(FormatListType list) {
   AudioProps connected;
   const MediaType type = ConnectionType(pin.Get());
   if (type.majortype != GUID_NULL && SUCCEEDED(MediaTypeToWaveFormat(type, connected))) {
-    SetAudioPropsSlot(list, connected);
+    // Once frames flow, theirs is the input format: their sound joins every audio input.
+    if (!delivering_) SetAudioPropsSlot(FormatListType::Input, connected);
     if (std::ranges::find(formats, connected) == formats.end()) formats.push_back(connected);
   }
   return formats;

@@ -262,7 +262,8 @@ TEST_F(Chain, AppliesAFormatThatANodeNames) {
   EXPECT_EQ(SinkInput(L"Video").formattype, FORMAT_VideoInfo);
   EXPECT_OK(apply({{L"pixel_format", L"YUY2"}, {L"width", L"640"}, {L"height", L"0x1E0"}}));
   EXPECT_EQ(SinkInput(L"Video").subtype, SubtypeFromFourCC(kYUY2));
-  EXPECT_TRUE(FAILED(apply({{L"width", L"1280"}, {L"height", L"720"}})));
+  // A format that the device refuses leaves it in its own.
+  EXPECT_OK(apply({{L"width", L"1280"}, {L"height", L"720"}}));
   EXPECT_EQ(SinkInput(L"Video").subtype, SubtypeFromFourCC(kYUY2));
 }
 

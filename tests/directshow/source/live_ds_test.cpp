@@ -60,6 +60,32 @@ class LiveDs : public SimulatedDevices {
     return Client(sink.Get());
   }
 
+  // What the configuration holds for a path, as a client reads it.
+  XMLNodePtr Configured(std::wstring_view path) const {
+    Bstr config;
+    ThrowIfFailed(source->As<IMDevice_I>()->GetDeviceListXml(nullptr, config.Put()));
+    const XMLNodePtr root = CreateNode(L"config");
+    ThrowIfFailed(ParseXML(*root, config.View()));
+    return root->GetNode(path);
+  }
+  // Configures a path with the XML text of a node.
+  HRESULT Configure(std::wstring_view path, const XMLNodeImpl& node) const {
+    return source->As<IMDevice_I>()->SetDeviceListConfig(Bstr(path).Get(),
+                                                         Bstr(SaveXML(node)).Get(), nullptr);
+  }
+  // The entry of a listed device, under another name.
+  XMLNodePtr Entry(DeviceType type, std::wstring_view name, std::wstring_view as) const {
+    Bstr devices;
+    ThrowIfFailed(source->As<IMDevice_I>()->GetDeviceListXml(devices.Put(), nullptr));
+    const XMLNodePtr list = CreateNode(L"list");
+    ThrowIfFailed(ParseXML(*list, devices.View()));
+    const wchar_t* stream = type == DeviceType::Video ? L"video" : L"audio";
+    const XMLNodePtr found = FindChildByAttribute(*list->GetNode(stream), L"name", name).node;
+    const XMLNodePtr entry = CreateNode(as);
+    if (found) MergeAttributes(*found, *entry, MergeMode::Overwrite);
+    return entry;
+  }
+
   static std::optional<uint32_t> Number(const FrameSnapshot& frame) {
     return sim::ReadPictureNumber(frame.props.video, frame.picture);
   }
@@ -236,8 +262,13 @@ TEST_F(LiveDs, TellsTheClientsReceiverOfFlushesAndTheEndAndGivesFramesToReadersO
   ASSERT_OK(Create().SetDevice(0));
   const auto receiver = MakeObject<ReceiverRecorder>();
   ASSERT_OK(source->As<IMObject_I>()->StartObject(receiver->Unknown()));
+  // A reader that opens on the running source leaves the client's receiver in place.
   Open();
   ASSERT_TRUE(Number(Next()));
+  ObjectState state{};
+  ComPtr<IUnknown> kept;
+  ASSERT_OK(source->As<IMObject_I>()->GetObjectState(&state, kept.Put()));
+  EXPECT_TRUE(IsEqualObject(kept.Get(), receiver->Unknown()));
 
   const auto told = [&](const wchar_t* call) {
     return WaitUntil([&] { return std::ranges::count(receiver->Entries(), call) != 0; });
@@ -371,6 +402,55 @@ TEST_F(LiveDs, RoutesTheChosenLineOfACrossbar) {
   EXPECT_EQ(card.Log().Calls("Route"), (std::vector<sim::Arguments>{{0, 2}, {0, 1}}));
 }
 
+TEST_F(LiveDs, KeepsTheChosenLineOnlyWhenTheSameDeviceIsSelectedAgain) {
+  Plug(AnalogCard(L"Alpha"));
+  Plug(AnalogCard(L"Bravo"));
+  const Texts lines = {L"Composite", L"Composite 1", L"S-Video"};
+  struct Case {
+    const char* selection;
+    int32_t index;  // Alpha 0, Bravo 1, "<None>" 2
+    std::optional<std::wstring> line;
+    Texts options;
+  };
+  const Case cases[] = {{"the same device", 0, L"S-Video", lines},
+                        {"another device", 1, L"Composite", lines},
+                        {"<None>", 2, std::nullopt, {}},
+                        {"no device", -1, std::nullopt, {}}};
+  for (const Case& test : cases) {
+    ASSERT_OK(Create().SetDevice(0));
+    ASSERT_OK(source->Set(L"line-in", L"S-Video"));
+    EXPECT_TRUE(SUCCEEDED(source->SetDevice(test.index))) << test.selection;
+    EXPECT_EQ(source->Find(L"line-in"), test.line) << test.selection;
+    EXPECT_EQ(source->Options(L"line-in"), test.options) << test.selection;
+  }
+}
+
+TEST_F(LiveDs, RoutesTheChosenLineAgainWheneverTheDeviceOpensAgain) {
+  sim::dshow::Device& card = Plug(AnalogCard(L"Card"));
+  ASSERT_OK(Create().SetDevice(0));
+  ASSERT_OK(source->Set(L"line-in", L"S-Video"));
+  Open();
+  ASSERT_TRUE(Number(Next()));
+  const std::vector<sim::Arguments> toSVideo = {{0, 2}};
+  EXPECT_EQ(card.Log().Calls("Route"), toSVideo);
+
+  card.Log().Clear();
+  ASSERT_OK(Device().CloseDevice());
+  Open();
+  EXPECT_TRUE(Number(Next()));
+  EXPECT_EQ(source->Get(L"line-in"), L"S-Video") << "after a close";
+  EXPECT_EQ(card.Log().Calls("Route"), toSVideo) << "after a close";
+
+  card.Log().Clear();
+  card.Unplug();
+  ASSERT_TRUE(WaitUntil([&] { return !card.IsStreaming(); }));
+  card.Replug();
+  ASSERT_TRUE(WaitUntil([&] { return card.Log().Count("Run") > 0; }));
+  EXPECT_TRUE(Number(Next()));
+  EXPECT_EQ(source->Get(L"line-in"), L"S-Video") << "after its return";
+  EXPECT_EQ(card.Log().Calls("Route"), toSVideo) << "after its return";
+}
+
 TEST_F(LiveDs, DescribesAConfiguredDeviceWithTheLinesOfItsCrossbarOnly) {
   Plug(AnalogCard(L"Card"));
   const auto device = Create().As<IMDevice_I>();
@@ -443,6 +523,93 @@ TEST_F(LiveDs, SwitchesTheCameraToAChosenFormatWhileRunning) {
   frame = Next();
   EXPECT_EQ(frame.picture.size(), 4147200u) << "the former format goes on";
   EXPECT_TRUE(Number(frame));
+}
+
+TEST_F(LiveDs, OpensInTheDevicesOwnFormatWhenItRefusesTheConfiguredOne) {
+  Plug(Camera(L"Cam"));
+  ASSERT_OK(Create().SetDevice(0));
+  const XMLNodePtr format = CreateNode(L"format");
+  format->Set(L"pixel_format", L"YUY2");
+  format->Set(L"width", L"800");
+  format->Set(L"height", L"600");
+  ASSERT_TRUE(SUCCEEDED(Configure(L"video::format", *format)));
+
+  Open();
+  const FrameSnapshot frame = Next();
+  EXPECT_EQ(frame.picture.size(), 614400u);
+  EXPECT_TRUE(Number(frame));
+  // A client that asks for it is told.
+  const VideoProps odd = {.fourcc = kYUY2, .width = 800, .height = 600, .rate = 25};
+  EXPECT_HR(source->SetVideoFormat(FormatListType::Input, odd), VFW_E_TYPE_NOT_ACCEPTED);
+  EXPECT_TRUE(Number(Next()));
+}
+
+TEST_F(LiveDs, KeepsAStreamsSettingsWhenItSwitchesDevicesAndDropsThemWithTheStream) {
+  const MediaTypeList formats = {VideoType({kYUY2, 640, 480}), VideoType({kUYVY, 1920, 1080})};
+  Plug(Camera(L"First", formats));
+  Plug(Camera(L"Second", formats));
+  ASSERT_OK(Create().SetDevice(0));
+  const XMLNodePtr format = CreateNode(L"format");
+  format->Set(L"pixel_format", L"UYVY");
+  format->Set(L"width", L"1920");
+  format->Set(L"height", L"1080");
+  ASSERT_TRUE(SUCCEEDED(Configure(L"video::format", *format)));
+
+  ASSERT_OK(source->SetDevice(1));
+  const XMLNodePtr video = Configured(L"video");
+  ASSERT_TRUE(video);
+  EXPECT_EQ(video->Get(L"name", L""), L"Second");
+  EXPECT_EQ(video->Get(L"moniker", L""),
+            Entry(DeviceType::Video, L"Second", L"x")->Get(L"moniker", L""));
+  ASSERT_TRUE(video->GetNode(L"format"));
+  Open();
+  const FrameSnapshot frame = Next();
+  EXPECT_EQ(frame.picture.size(), 4147200u);
+  EXPECT_TRUE(Number(frame));
+
+  ASSERT_OK(source->SetDevice(-1));
+  EXPECT_FALSE(Configured(L"video"));
+}
+
+TEST_F(LiveDs, TellsAsItsFormatWhatItsFramesCarry) {
+  Plug(Camera(L"Cam"));
+  Plug(Microphone(L"Mic"));
+  Plug(Microphone(L"Mono", {AudioType(48000, 1, 16)}));
+  Create();
+  ASSERT_OK(Device().SetDeviceConfig(Bstr(L"video=Cam audio=Mic").Get(), nullptr));
+  ASSERT_OK(Configure(L"audio2", *Entry(DeviceType::Audio, L"Mono", L"audio2")));
+  Open();
+  int withSound = 0;
+  for (int i = 0; i < 20; ++i) {
+    const FrameSnapshot frame = Next();
+    // Reading the lists must not put one device's format in place of the frames'.
+    source->AudioFormats(FormatListType::Input);
+    source->VideoFormats(FormatListType::Input);
+    const AudioProps audio = source->AudioFormat(FormatListType::Effective);
+    const VideoProps video = source->VideoFormat(FormatListType::Effective);
+    EXPECT_EQ(std::tie(video.fourcc, video.width, video.height, video.rowBytes, video.rate),
+              std::tie(frame.props.video.fourcc, frame.props.video.width, frame.props.video.height,
+                       frame.props.video.rowBytes, frame.props.video.rate))
+        << "frame " << i;
+    if (frame.sound.empty()) continue;
+    ++withSound;
+    EXPECT_EQ(frame.props.audio.channels, 3) << "frame " << i;
+    EXPECT_EQ(std::tie(audio.channels, audio.rate, audio.bits),
+              std::tie(frame.props.audio.channels, frame.props.audio.rate, frame.props.audio.bits))
+        << "frame " << i;
+  }
+  EXPECT_GT(withSound, 0);
+}
+
+TEST_F(LiveDs, KeepsTheChosenSoundFormatApartFromTheDevicesOwn) {
+  Plug(Camera(L"Cam"));
+  Plug(Microphone(L"Mic"));
+  Create();
+  ASSERT_OK(Device().SetDeviceConfig(Bstr(L"video=Cam audio=Mic").Get(), nullptr));
+  ASSERT_OK(source->SetAudioFormat(FormatListType::Selected, {.bits = 24}));
+  EXPECT_EQ(source->AudioFormat(FormatListType::Selected).bits, 24);
+  const AudioProps input = source->AudioFormat(FormatListType::Input);
+  EXPECT_EQ(std::tie(input.channels, input.rate, input.bits), std::tuple(2, 48000, 16));
 }
 
 TEST_F(LiveDs, AsksTheMicrophoneForTheFormatChosenBeforeItOpened) {
