@@ -1,13 +1,13 @@
 #include "bmdstreaming/decoder_mft.h"
 
-#include <mfapi.h>
+#include "bmdstreaming/media_foundation.h"
+
 #include <mferror.h>
 #include <vfwmsgs.h>
 
 namespace zd::streaming {
 namespace {
 
-constexpr ULONG kMediaFoundationVersion = 0x20070;
 constexpr DWORD kRetryMilliseconds = 1;
 // Many seconds of any stream: only a transform that has stopped taking input lets so many pile up.
 constexpr int32_t kMostQueuedSamples = 4096;
@@ -17,11 +17,11 @@ constexpr int32_t kMostQueuedSamples = 4096;
 DecoderMft::DecoderMft(OnOutput onOutput)
     : onOutput_(std::move(onOutput)),
       queue_([this](IMFSample* sample, int32_t) { return ProcessInput(*sample); }) {
-  MFStartup(kMediaFoundationVersion, MFSTARTUP_FULL);
   queue_.SetLimits(0, kMostQueuedSamples, WhenFull::DropOldest);
 }
 
 HRESULT DecoderMft::Open(REFCLSID decoderClass, IMFMediaType& inputType) {
+  RETURN_IF_FAILED(MediaFoundation::Get().Status());
   RETURN_IF_FAILED(transform_.Open(decoderClass, inputType));
   RETURN_IF_FAILED(outputWorker_.Start([this] {
     // After a failure the next input starts a new round.

@@ -1,5 +1,6 @@
 #include "bmdstreaming/decoder_types.h"
 
+#include "bmdstreaming/media_foundation.h"
 #include "directshow/media_types/video_type.h"
 #include "foundation/video_props.h"
 #include "platform/com/scope_exit.h"
@@ -36,7 +37,7 @@ AacUserData UserDataFor(uint32_t channels) {
 }
 
 HRESULT CreateType(REFGUID major, REFGUID subtype, ComPtr<IMFMediaType>& type) {
-  RETURN_IF_FAILED(MFCreateMediaType(type.Put()));
+  RETURN_IF_FAILED(MediaFoundation::Get().CreateMediaType(type));
   RETURN_IF_FAILED(type->SetGUID(MF_MT_MAJOR_TYPE, major));
   return type->SetGUID(MF_MT_SUBTYPE, subtype);
 }

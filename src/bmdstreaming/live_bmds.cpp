@@ -3,6 +3,7 @@
 #include "bmdstreaming/capture_bmds.h"
 #include "bmdstreaming/device_names.h"
 #include "bmdstreaming/encoder_settings.h"
+#include "bmdstreaming/media_foundation.h"
 #include "interfaces/results.h"
 #include "proptree/persisted_settings.h"
 
@@ -32,6 +33,8 @@ CaptureList EnumerateDevices(const XMLNodePtr& settings, FrameSink& sink) {
 }  // namespace
 
 HRESULT CoZDLiveBMDS::FinalConstruct() {
+  // Without Media Foundation nothing could be decoded, so the object is not made at all.
+  RETURN_IF_FAILED(MediaFoundation::Get().Status());
   PresetEncoderSettings(Props());
   LoadDeviceConfig(Props(), HKEY_CURRENT_USER, kSettingsKey);
 

@@ -1,5 +1,7 @@
 #include "bmdstreaming/samples.h"
 
+#include "bmdstreaming/media_foundation.h"
+
 #include <mfapi.h>
 
 #include <algorithm>
@@ -7,7 +9,7 @@
 namespace zd::streaming {
 
 HRESULT CreateSample(IMFMediaBuffer& buffer, ComPtr<IMFSample>& sample) {
-  RETURN_IF_FAILED(MFCreateSample(sample.Put()));
+  RETURN_IF_FAILED(MediaFoundation::Get().CreateSample(sample));
   return sample->AddBuffer(&buffer);
 }
 
@@ -16,7 +18,8 @@ HRESULT MakeSample(std::span<const uint8_t> prefix, std::span<const uint8_t> byt
   RETURN_HR_IF(E_INVALIDARG, bytes.empty());
   const auto size = static_cast<DWORD>(prefix.size() + bytes.size());
   ComPtr<IMFMediaBuffer> buffer;
-  RETURN_IF_FAILED(MFCreateAlignedMemoryBuffer(size, MF_16_BYTE_ALIGNMENT, buffer.Put()));
+  RETURN_IF_FAILED(
+      MediaFoundation::Get().CreateAlignedMemoryBuffer(size, MF_16_BYTE_ALIGNMENT, buffer));
   RETURN_IF_FAILED(buffer->SetCurrentLength(size));
   RETURN_IF_FAILED(CreateSample(*buffer, sample));
 

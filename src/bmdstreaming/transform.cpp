@@ -1,6 +1,7 @@
 #include "bmdstreaming/transform.h"
 
 #include "bmdstreaming/decoder_types.h"
+#include "bmdstreaming/media_foundation.h"
 #include "bmdstreaming/samples.h"
 #include "foundation/media_time.h"
 #include "foundation/video_props.h"
@@ -80,7 +81,8 @@ HRESULT Transform::PrepareSample(ComPtr<IMFSample>& sample) {
   if (!buffer_ || info.cbSize != bufferMadeFor_.cbSize ||
       info.cbAlignment != bufferMadeFor_.cbAlignment) {
     const DWORD alignment = std::max<DWORD>(info.cbAlignment, MF_16_BYTE_ALIGNMENT);
-    RETURN_IF_FAILED(MFCreateAlignedMemoryBuffer(info.cbSize, alignment, buffer_.Put()));
+    RETURN_IF_FAILED(
+        MediaFoundation::Get().CreateAlignedMemoryBuffer(info.cbSize, alignment, buffer_));
     bufferMadeFor_ = info;
   }
   RETURN_IF_FAILED(buffer_->SetCurrentLength(0));

@@ -1,5 +1,6 @@
 #include "bmdstreaming/decoder_types.h"
 
+#include "bmdstreaming/media_foundation.h"
 #include "directshow/media_types/audio_type.h"
 #include "directshow/media_types/video_type_builder.h"
 #include "foundation/video_props.h"
@@ -17,7 +18,7 @@ namespace {
 class RepresentedType {
  public:
   RepresentedType(REFGUID major, REFGUID kind, void* record) : kind_(kind), record_(record) {
-    ThrowIfFailed(MFCreateMediaType(type_.Put()));
+    ThrowIfFailed(MediaFoundation::Get().CreateMediaType(type_));
     type_->SetGUID(MF_MT_MAJOR_TYPE, major);
     std::copy_n(Table(), kMethods - 2, methods_.begin());
     methods_[kMethods - 2] = reinterpret_cast<void*>(Get);

@@ -7,7 +7,9 @@
 #include "tests/support/private_registry.h"
 #include "tests/support/results.h"
 
+#include <cstdlib>
 #include <set>
+#include <string_view>
 
 namespace zd::test {
 namespace {
@@ -131,10 +133,10 @@ TEST(Module, CarriesItsTypeLibraryAndVersion) {
   }
 }
 
+// Media Foundation is not among them: the streaming source loads it when it is first made.
 TEST(Module, ImportsSystemLibrariesOnly) {
-  const std::set<std::string> system = {"advapi32.dll", "kernel32.dll", "mfplat.dll",
-                                        "msvcrt.dll",   "ole32.dll",    "oleaut32.dll",
-                                        "user32.dll",   "version.dll",  "winmm.dll"};
+  const std::set<std::string> system = {"advapi32.dll", "kernel32.dll", "msvcrt.dll",  "ole32.dll",
+                                        "oleaut32.dll", "user32.dll",   "version.dll", "winmm.dll"};
   const auto* image = reinterpret_cast<const char*>(DeviceModule());
   const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(
       image + reinterpret_cast<const IMAGE_DOS_HEADER*>(image)->e_lfanew);
@@ -143,6 +145,24 @@ TEST(Module, ImportsSystemLibrariesOnly) {
   for (; imported->Name; ++imported) {
     std::string name = image + imported->Name;
     EXPECT_TRUE(system.contains(CharLowerA(name.data()))) << name;
+  }
+}
+
+// CTest runs this once more with Media Foundation disabled, as on a Windows without it.
+TEST(Module, MakesEveryClassAndTheStreamingSourceOnlyWithMediaFoundation) {
+  const char* const overrides = std::getenv("WINEDLLOVERRIDES");
+  const bool disabled =
+      overrides && std::string_view(overrides).find("mfplat=d") != std::string_view::npos;
+  const HMODULE present = LoadLibraryW(L"mfplat.dll");
+  if (present) FreeLibrary(present);
+  ASSERT_EQ(present == nullptr, disabled);
+
+  for (const Class& type : kClasses) {
+    ComPtr<IUnknown> object;
+    const HRESULT made =
+        CoCreateInstance(type.id, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, object.PutVoid());
+    const bool refused = disabled && type.id == CLSID_ZDLiveBMDS;
+    EXPECT_HR(made, refused ? HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND) : S_OK) << type.displayText;
   }
 }
 

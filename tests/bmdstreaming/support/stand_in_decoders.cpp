@@ -1,6 +1,7 @@
 #include "tests/bmdstreaming/support/stand_in_decoders.h"
 
 #include "bmdstreaming/decoder_classes.h"
+#include "bmdstreaming/media_foundation.h"
 #include "bmdstreaming/samples.h"
 #include "platform/com/object.h"
 #include "platform/com/scope_exit.h"
@@ -53,7 +54,7 @@ class StandIn : public ComObjectRoot, public IMFTransform {
 
   HRESULT GetOutputAvailableType(DWORD, DWORD index, IMFMediaType** offered) override {
     ComPtr<IMFMediaType> type;
-    RETURN_IF_FAILED(MFCreateMediaType(type.Put()));
+    RETURN_IF_FAILED(streaming::MediaFoundation::Get().CreateMediaType(type));
     return Describe(index, *type) ? type.CopyTo(offered) : MF_E_NO_MORE_TYPES;
   }
 
