@@ -15,6 +15,8 @@ constexpr DWORD kTopFieldFirst = kBottomFieldFirst | AMINTERLACE_Field1First;
 
 int32_t Rows(const ImageFormat& image) { return PropsRows({.height = image.height}); }
 
+// A code that is in the table is described by its row whatever the size, so that a device reads
+// the right depth; only a code that the table lacks gets the 24-bit guess.
 BITMAPINFOHEADER BitmapHeader(const ImageFormat& image, const PixelFormatDescriptor* row) {
   constexpr WORD kUnknownBits = 24;
   BITMAPINFOHEADER header{.biSize = sizeof header,
@@ -36,7 +38,7 @@ BITMAPINFOHEADER BitmapHeader(const ImageFormat& image, const PixelFormatDescrip
 VIDEOINFOHEADER2 VideoHeader(const ImageFormat& image) {
   VIDEOINFOHEADER2 header{.dwPictAspectRatioX = 4,
                           .dwPictAspectRatioY = 3,
-                          .bmiHeader = BitmapHeader(image, CheckPixelFormatGeometry(image))};
+                          .bmiHeader = BitmapHeader(image, FindPixelFormat(image.fourcc))};
   if (image.stride != 0 && image.stride != image.width) {
     header.rcSource = header.rcTarget = {0, 0, image.width, Rows(image)};
   }

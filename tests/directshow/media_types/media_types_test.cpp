@@ -86,6 +86,26 @@ TEST(VideoType, RefusesSizesThatDoNotSuitThePixelFormat) {
   }
 }
 
+TEST(VideoType, DescribesAKnownCodeByItsRowWhateverTheSize) {
+  const struct {
+    ImageFormat image;
+    WORD bits;
+    DWORD compression, bytes;
+  } cases[] = {
+      {{kYUY2, 15, 4}, 16, kYUY2, 32 * 4},
+      {{kUYVY, 1919, 1080}, 16, kUYVY, 3840 * 1080},
+      {{kRGB24, 15, -4}, 24, BI_RGB, 48 * 4},
+      {{kMJPG, 15, 4}, 24, kMJPG, 15 * 4 * 3},
+  };
+  for (const auto& expected : cases) {
+    SCOPED_TRACE(&expected - cases);
+    const BITMAPINFOHEADER header = GetVideoHeader(VideoType(expected.image)).value().bmiHeader;
+    EXPECT_EQ(header.biBitCount, expected.bits);
+    EXPECT_EQ(header.biCompression, expected.compression);
+    EXPECT_EQ(header.biSizeImage, expected.bytes);
+  }
+}
+
 TEST(VideoType, RefusesABlockShorterThanItsLayout) {
   MediaType type = VideoType({kYUY2, 640, 480});
   EXPECT_HR(ValidateVideoMediaType(type, HeaderForms::SecondOnly), VFW_E_INVALIDMEDIATYPE);
