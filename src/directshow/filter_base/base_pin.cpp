@@ -6,6 +6,7 @@
 namespace zd {
 
 HRESULT CBasePin::Disconnect() try {
+  std::scoped_lock lock(connectionLock_);
   RETURN_HR_IF(S_FALSE, !IsConnected());
   RETURN_HR_IF(VFW_E_NOT_STOPPED, filter_.State() != State_Stopped);
   SetConnection(nullptr, {});
@@ -86,6 +87,7 @@ void CBasePin::SetMediaType(const MediaType& type) {
 
 HRESULT CInputPin::ReceiveConnection(IPin* connector, const AM_MEDIA_TYPE* type) try {
   RETURN_HR_IF(E_POINTER, !connector || !type);
+  std::scoped_lock lock(ConnectionLock());
   RETURN_IF_FAILED(CheckConnectable(*connector));
   RETURN_HR_IF(VFW_E_TYPE_NOT_ACCEPTED, !Accepts(*type));
 

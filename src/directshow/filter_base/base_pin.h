@@ -34,7 +34,8 @@ class CBasePin : public ComObjectRoot, public IPin, public IQualityControl {
       : filter_(filter), name_(std::move(name)), direction_(direction) {}
   ~CBasePin() = default;
 
-  // No hook is called under a lock of this class.
+  // Accepts, OnConnected and OnDisconnected may run under the connection lock of this pin, so they
+  // must not connect or part a pin. No other hook is called under a lock of this class.
   virtual bool Accepts(const AM_MEDIA_TYPE& type) = 0;
   // By default the type of the connection, if there is one.
   virtual MediaTypeList OfferedTypes();
@@ -46,6 +47,7 @@ class CBasePin : public ComObjectRoot, public IPin, public IQualityControl {
   virtual void OnDisconnected() {}
 
   CBaseFilter& Filter() const { return filter_; }
+  SlimLock& ConnectionLock() { return connectionLock_; }
   // Whether this pin could be joined to that one now.
   HRESULT CheckConnectable(IPin& peer) const;
   void SetConnection(IPin* peer, const MediaType& type);
@@ -56,6 +58,9 @@ class CBasePin : public ComObjectRoot, public IPin, public IQualityControl {
   const std::wstring name_;
   const PIN_DIRECTION direction_;
   LockedPtr<IPin> peer_;
+  // Held from the checks of a connection to its end, and around a parting, so that two upstream
+  // pins cannot both pass the checks and be joined at once.
+  SlimLock connectionLock_;
   mutable SlimLock typeLock_;
   MediaType type_;
 };

@@ -39,6 +39,67 @@ TEST_F(SinkFilter, TakesPackedPicturesAndWhatItsSettingsAllow) {
   EXPECT_HR(Connect(L"Video", AudioType()), VFW_E_TYPE_NOT_ACCEPTED);
 }
 
+// An output pin that, when asked, holds up the first connection to it in its checks.
+class HeldPin : public CBasePin {
+ public:
+  using Interfaces = InterfaceMap<IPin>;
+
+  Event asked{Event::Kind::ManualReset};
+  Event release{Event::Kind::ManualReset};
+
+  explicit HeldPin(CBaseFilter& filter) : CBasePin(filter, L"Out", PINDIR_OUTPUT) {}
+
+  STDMETHODIMP QueryDirection(PIN_DIRECTION* direction) override {
+    asked.Set();
+    release.Wait();
+    return CBasePin::QueryDirection(direction);
+  }
+  STDMETHODIMP Connect(IPin*, const AM_MEDIA_TYPE*) override { return E_NOTIMPL; }
+  STDMETHODIMP ReceiveConnection(IPin*, const AM_MEDIA_TYPE*) override { return E_NOTIMPL; }
+  STDMETHODIMP EndOfStream() override { return E_NOTIMPL; }
+  STDMETHODIMP BeginFlush() override { return E_NOTIMPL; }
+  STDMETHODIMP EndFlush() override { return E_NOTIMPL; }
+  STDMETHODIMP NewSegment(REFERENCE_TIME, REFERENCE_TIME, double) override { return E_NOTIMPL; }
+
+ private:
+  bool Accepts(const AM_MEDIA_TYPE&) override { return true; }
+};
+
+class HeldFilter : public CBaseFilter {
+ public:
+  using Interfaces = InterfaceMap<IBaseFilter>;
+
+  HeldFilter() : CBaseFilter(GUID_NULL) {}
+  PinList Pins() override { return {&pin_}; }
+  HeldPin& Pin() { return pin_; }
+
+ private:
+  ComPart<HeldPin> pin_{static_cast<IBaseFilter*>(this), *this};
+};
+
+TEST_F(SinkFilter, JoinsOnlyOneOfTwoPinsThatConnectAtOnce) {
+  const auto first = MakeObject<HeldFilter>(), second = MakeObject<HeldFilter>();
+  second->Pin().release.Set();
+  const auto video = Pin(L"Video");
+  const MediaType type = VideoType(kYUY2);
+  const auto connect = [&](HeldFilter& from) {
+    return std::async(std::launch::async,
+                      [&] { return video->ReceiveConnection(&from.Pin(), &type); });
+  };
+  auto held = connect(*first);
+  ASSERT_TRUE(first->Pin().asked.Wait(5000));
+  // While the first is in its checks, the second may not pass them.
+  auto other = connect(*second);
+  EXPECT_EQ(other.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+  first->Pin().release.Set();
+  EXPECT_OK(held.get());
+  EXPECT_HR(other.get(), VFW_E_ALREADY_CONNECTED);
+
+  ComPtr<IPin> peer;
+  ASSERT_OK(video->ConnectedTo(peer.Put()));
+  EXPECT_EQ(peer.Get(), static_cast<IPin*>(&first->Pin()));
+}
+
 TEST_F(SinkFilter, RefusesAudioThatIsMalformedOrUnlikeTheOtherPins) {
   MediaType noBlock = AudioType();
   reinterpret_cast<WAVEFORMATEX*>(noBlock.pbFormat)->nBlockAlign = 0;
