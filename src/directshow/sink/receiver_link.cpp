@@ -17,7 +17,7 @@ ReceiverLink::Link ReceiverLink::Replace(Link link) {
 }
 
 void ReceiverLink::Set(IUnknown* receiver, IUnknown* source, bool allowDefault) {
-  const Link link{Query<IMReceiver_I>(receiver).Get(), source, allowDefault};
+  const Link link{Query<IMReceiver_I>(receiver), source, allowDefault};
   const Link old = Replace(link);
   const bool replaced = old.receiver && old.receiver != link.receiver;
   if (replaced) {
@@ -42,7 +42,7 @@ HRESULT ReceiverLink::CreateDefaultReceiver() {
   RETURN_IF_FAILED(control->Open(0));
 
   defaultReceiver_.Assign(receiver);
-  link.receiver = receiver.Get();
+  link.receiver = receiver;
   Replace(link);
   return S_OK;
 }
@@ -52,7 +52,7 @@ void ReceiverLink::CloseDefaultReceiver() {
   if (!receiver) return;
   if (Link link = Current(); receiver == link.receiver) {
     link.receiver = nullptr;
-    Replace(link);
+    Replace(std::move(link));
     calls_.WaitForOthers();
   }
   receiver.As<IDefaultReceiver>()->Close();
@@ -63,7 +63,7 @@ HRESULT ReceiverLink::Call(Origin origin, Action action) {
   const RunningCalls::Scope call(calls_);
   const Link link = Current();
   RETURN_HR_IF_NULL(S_FALSE, link.receiver);
-  IUnknown* source = origin == Origin::None ? nullptr : link.source;
+  IUnknown* source = origin == Origin::None ? nullptr : link.source.Get();
   return action(*link.receiver, !source && origin == Origin::SourceOrFilter ? filter_ : source);
 }
 

@@ -7,10 +7,10 @@
 
 namespace zd {
 
-// The receiver owns the filter, so the link holds no reference, not even during a call: that could
-// be the last one, and a streaming thread cannot take its own graph apart. Replacing a receiver
-// waits for the calls instead. No call is made under the lock; without a receiver each answers
-// S_FALSE.
+// The receiver and the source are held by reference, as any caller may let its own go first. An
+// owner of the filter links itself through an OwnerLink, so that it holds the filter without a
+// cycle. A call holds its own reference; replacing a receiver waits for the calls too. No call is
+// made under the lock; without a receiver each answers S_FALSE.
 class ReceiverLink {
  public:
   // What a notice names as its source.
@@ -32,8 +32,8 @@ class ReceiverLink {
 
  private:
   struct Link {
-    IMReceiver_I* receiver = nullptr;
-    IUnknown* source = nullptr;
+    ComPtr<IMReceiver_I> receiver;
+    ComPtr<IUnknown> source;
     bool allowDefault = false;
   };
 

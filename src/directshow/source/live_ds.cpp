@@ -83,7 +83,10 @@ HRESULT CCoZDLiveDS::FinalConstruct() {
   return S_OK;
 }
 
-void CCoZDLiveDS::FinalRelease() { CloseObject(); }
+void CCoZDLiveDS::FinalRelease() {
+  CloseObject();
+  sinkLink_->Cut();
+}
 
 // Opening and closing
 

@@ -6,6 +6,7 @@
 
 #include "directshow/chain/capture_chain.h"
 #include "directshow/packer/packer.h"
+#include "directshow/sink/owner_link.h"
 #include "framework/live_source.h"
 
 #include <array>
@@ -96,8 +97,10 @@ class CCoZDLiveDS : public LiveSource, public IMPackerImpl, public GraphEventRec
 
   // A counted capture pin, which a closing chain cannot take away from its holder.
   ComPtr<IPin> CapturePin(std::wstring_view name) const;
-  IUnknown* SinkReceiver() { return static_cast<IMReceiver_I*>(this); }
+  IUnknown* SinkReceiver() { return sinkLink_.Get(); }
 
+  // How the sink reaches this object's packer part without holding this object.
+  const ComPtr<OwnerLink> sinkLink_ = MakeObject<OwnerLink>(*static_cast<IMReceiver_I*>(this));
   CIngrixChain chain_{GetPropsNode()};
   XMLNodePtr objectNode_;
 

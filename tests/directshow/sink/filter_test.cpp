@@ -191,15 +191,13 @@ class SlowReceiver : public ReceiverRecorder {
   }
 };
 
-TEST_F(SinkFilter, KeepsNoReferenceToItsReceiverButWaitsForItsCalls) {
+TEST_F(SinkFilter, WaitsForTheCallsOfAReceiverThatItReplaces) {
   const auto slow = MakeObject<SlowReceiver>();
   sink_.As<IMSinkDS>()->SetReceiver(slow.Get(), slow.Get(), FALSE);
   ASSERT_OK(Connect(L"Audio 1", AudioType()));
   ASSERT_OK(sink_->Run(0));
   auto pushed = std::async(std::launch::async, [&] { return Push(L"Audio 1", {Counting(64)}); });
   ASSERT_TRUE(slow->WaitFor(2));
-  slow->AddRef();
-  EXPECT_EQ(slow->Release(), 1U);
 
   auto cut = std::async(std::launch::async,
                         [&] { return sink_.As<IMSinkDS>()->SetReceiver(nullptr, nullptr, FALSE); });
@@ -207,6 +205,35 @@ TEST_F(SinkFilter, KeepsNoReferenceToItsReceiverButWaitsForItsCalls) {
   slow->mayReturn.Set();
   EXPECT_OK(cut.get());
   EXPECT_OK(pushed.get());
+}
+
+class MortalReceiver : public ReceiverRecorder {
+ public:
+  explicit MortalReceiver(std::atomic<bool>& gone) : gone_(gone) {}
+  ~MortalReceiver() { gone_ = true; }
+
+ private:
+  std::atomic<bool>& gone_;
+};
+
+TEST_F(SinkFilter, KeepsAReceiverAndItsSourceThatTheCallerLetGoOfUntilReplaced) {
+  std::atomic<bool> receiverGone = false, sourceGone = false;
+  auto receiver = MakeObject<MortalReceiver>(receiverGone);
+  auto source = MakeObject<MortalReceiver>(sourceGone);
+  MortalReceiver* const calls = receiver.Get();
+  ASSERT_OK(sink_.As<IMSinkDS>()->SetReceiver(receiver.Get(), source.Get(), FALSE));
+  receiver.Reset();
+  source.Reset();
+  ASSERT_FALSE(receiverGone);
+  ASSERT_FALSE(sourceGone);
+
+  ASSERT_OK(Connect(L"Audio 1", AudioType()));
+  ASSERT_OK(sink_->Run(0));
+  EXPECT_OK(Push(L"Audio 1", {Counting(64)}));
+  EXPECT_EQ(calls->Entries(), (Calls{L"Receive(Audio 1)", L"Receive(Audio 1)"}));
+  ASSERT_OK(sink_.As<IMSinkDS>()->SetReceiver(nullptr, nullptr, FALSE));
+  EXPECT_TRUE(receiverGone);
+  EXPECT_TRUE(sourceGone);
 }
 
 TEST_F(SinkFilter, ShortensAudioBuffersToTheLongestDurationAllowed) {
