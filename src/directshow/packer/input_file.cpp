@@ -131,18 +131,24 @@ HRESULT CCoAMInputFile::ReadAudio(const AudioRequest& request, WaitLimit limit, 
   if (byTime && !restarted_) ring_.Restart();
 
   const PreciseClock clock;
-  for (;;) {
-    const HRESULT result = TryRead(request, byTime);
+  for (auto lateSound = LateSound::Wait;;) {
+    const HRESULT result = TryRead(request, byTime, lateSound);
     space_.Set();
     RETURN_IF_FAILED(result);
     if (result == S_OK) break;
     RETURN_HR_IF(E_ABORT, flushing_);
 
     const int64_t left = int64_t{limit.milliseconds} - ClockNow(clock) / kTicksPerMillisecond;
+    if (left <= 0 && lateSound == LateSound::Wait) {
+      lateSound = LateSound::TakeNewest;
+      continue;
+    }
     RETURN_HR_IF(kErrorTimeout, left <= 0);
     data_.Reset();
     lock.unlock();
-    RETURN_IF_FAILED(WaitResult(limit.interruptions.WaitFor(data_, static_cast<DWORD>(left))));
+    const HRESULT waited = WaitResult(limit.interruptions.WaitFor(data_, static_cast<DWORD>(left)));
+    // Once the time is up the read is tried once more, when late sound may take the newest.
+    if (waited != kErrorTimeout) RETURN_IF_FAILED(waited);
     lock.lock();
     RETURN_HR_IF(E_ABORT, flushing_);
   }
@@ -153,7 +159,7 @@ HRESULT CCoAMInputFile::ReadAudio(const AudioRequest& request, WaitLimit limit, 
 }
 
 // S_FALSE while the ring does not hold all that is asked for.
-HRESULT CCoAMInputFile::TryRead(const AudioRequest& request, bool& byTime) {
+HRESULT CCoAMInputFile::TryRead(const AudioRequest& request, bool& byTime, LateSound lateSound) {
   const bool live = request.times.flags & kLiveFrame;
   if (restarted_) {
     // A live picture cannot wait for a break of its own: that may have passed already.
@@ -166,8 +172,10 @@ HRESULT CCoAMInputFile::TryRead(const AudioRequest& request, bool& byTime) {
   const int64_t longestLead = ring_.PositionAt(live ? kLongestLiveLead : kLongestLead);
   int64_t start = ring_.PositionAt(request.times.start);
   // A device that runs slow or loses samples stays behind the pictures for good. Skipping to a
-  // place that it has not reached would leave this picture and all later ones without sound.
+  // place that it has not reached would leave this picture and all later ones without sound. So a
+  // live picture whose sound has not come in its time takes the newest, a little behind the end.
   if (live && !byTime && !formatWaits_ && start + wanted > ring_.End()) {
+    RETURN_HR_IF(S_FALSE, lateSound == LateSound::Wait && !ended_);
     start = ring_.End() - wanted - longestLead;
   }
   byTime |= ring_.Held() > 0 && start - ring_.Head() > longestLead;

@@ -49,7 +49,9 @@ class CCoAMInputFile {
   int64_t PlaceWrite(const FrameTimes& times);
   void WriteWhatFits(TimedAudio& audio, bool force);
 
-  HRESULT TryRead(const AudioRequest& request, bool& byTime);
+  // Whether a live picture whose sound is late waits for it, or takes the newest there is.
+  enum class LateSound { Wait, TakeNewest };
+  HRESULT TryRead(const AudioRequest& request, bool& byTime, LateSound lateSound);
   int64_t SamplesNeeded(const AudioRequest& request) const;
   HRESULT Resample(const AudioRequest& request, TimedAudio& audio);
 

@@ -128,6 +128,15 @@ TEST_F(InputFile, LivePicturesKeepTheirSoundWhenItFallsBehindForGood) {
   }
 }
 
+TEST_F(InputFile, ALivePictureWaitsForItsOwnSoundBeforeItTakesTheNewest) {
+  ASSERT_OK(Write(0, 100, kLiveFrame));
+  auto reader = std::async(std::launch::async, [&] { return Read(70, 40, kLiveFrame, INFINITE); });
+  EXPECT_EQ(reader.wait_for(std::chrono::milliseconds(30)), std::future_status::timeout);
+  ASSERT_OK(Write(100, 20, kLiveFrame));
+  ASSERT_OK(reader.get());
+  EXPECT_TRUE(read_ == Tone(70, 40));
+}
+
 TEST_F(InputFile, LiveSoundThatWasHeldUpCatchesUpAsFarAsItHasCome) {
   ASSERT_OK(Write(0, 600, kLiveFrame));
   EXPECT_TRUE(Reads(1000, kLiveFrame, Tone(510, 40)));
