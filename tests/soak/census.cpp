@@ -54,28 +54,39 @@ constexpr std::wstring_view kEnumeratorKeys[] = {L"\\Software\\Classes\\Wow6432N
                                                  L"\\Software\\Microsoft\\ActiveMovie\\devenum",
                                                  L"\\Software\\Classes\\CLSID\\"};
 
-bool IsEnumeratorKey(HANDLE handle) {
-  const std::wstring name = NameOf(handle);
-  return name.empty() || std::ranges::any_of(kEnumeratorKeys, [&](std::wstring_view part) {
-           return name.find(part) != std::wstring::npos;
-         });
+bool IsEnumeratorKey(const HandleRecord& handle) {
+  return handle.kind == L"Key" &&
+         (handle.name.empty() || std::ranges::any_of(kEnumeratorKeys, [&](std::wstring_view part) {
+            return handle.name.find(part) != std::wstring::npos;
+          }));
 }
 
 // Wine answers 0 for the count of handles, so each possible value is asked after instead. Handle
 // values are multiples of four, handed out from the lowest free one up.
+constexpr uintptr_t kHighestHandle = 0x40000;
+constexpr uintptr_t kHandleStep = 4;
+
+bool IsOpen(uintptr_t value) {
+  DWORD flags = 0;
+  return GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags);
+}
+
+HandleRecord RecordOf(uintptr_t value) {
+  const auto handle = reinterpret_cast<HANDLE>(value);
+  return {KindOf(handle), NameOf(handle)};
+}
+
 void CountHandles(Census& census) {
-  constexpr uintptr_t kHighestHandle = 0x40000;
-  for (uintptr_t value = 4; value <= kHighestHandle; value += 4) {
-    const auto handle = reinterpret_cast<HANDLE>(value);
-    DWORD flags = 0;
-    if (!GetHandleInformation(handle, &flags)) continue;
-    const std::wstring kind = KindOf(handle);
-    if (kind == L"Key" && IsEnumeratorKey(handle)) {
+  for (uintptr_t value = kHandleStep; value <= kHighestHandle; value += kHandleStep) {
+    if (!IsOpen(value)) continue;
+    HandleRecord handle = RecordOf(value);
+    if (IsEnumeratorKey(handle)) {
       ++census.enumeratorKeys;
       continue;
     }
     ++census.handles;
-    ++census.kinds[kind];
+    ++census.kinds[handle.kind];
+    census.open.emplace(value, std::move(handle));
   }
 }
 
@@ -146,6 +157,84 @@ std::string DescribeHandleChange(const Census& before, const Census& after) {
             std::string(kind.begin(), kind.end());
   }
   return text.empty() ? "no change" : text;
+}
+
+HandleRecords NewHandles(const Census& before, const Census& after) {
+  HandleRecords fresh;
+  for (const auto& [value, handle] : after.open) {
+    const auto old = before.open.find(value);
+    if (handle.kind != L"Event" && (old == before.open.end() || old->second != handle)) {
+      fresh.emplace(value, handle);
+    }
+  }
+  return fresh;
+}
+
+std::string Describe(const HandleRecord& handle) {
+  const std::wstring text = handle.kind + (handle.name.empty() ? L"" : L" " + handle.name);
+  std::string narrow;
+  for (const wchar_t c : text) narrow += c < 0x80 ? static_cast<char>(c) : '?';
+  return narrow;
+}
+
+HandleWatch::HandleWatch(Moment moment) : moment_(std::move(moment)) {
+  thread_ = std::thread([this] { Watch(); });
+}
+
+void HandleWatch::Stop() {
+  watching_ = false;
+  if (thread_.joinable()) thread_.join();
+}
+
+std::optional<std::string> HandleWatch::OpenedDuring(uintptr_t value,
+                                                     const HandleRecord& handle) const {
+  std::scoped_lock lock(lock_);
+  const auto found = seen_.find(value);
+  if (found == seen_.end() || found->second.handle.kind != handle.kind) return std::nullopt;
+  if (handle.kind != L"Event" && found->second.handle != handle) return std::nullopt;
+  return found->second.moment;
+}
+
+// Only the values up to a little above the highest open one are asked after, so that a look takes
+// a few thousand calls and not the whole range.
+void HandleWatch::Watch() {
+  constexpr uintptr_t kMargin = 0x1000;
+  constexpr DWORD kPauseMilliseconds = 100;
+  uintptr_t highest = kHighestHandle;
+  // A handle that a look finds new was opened after the look before began.
+  std::string before = moment_();
+  while (watching_) {
+    const std::string started = moment_();
+    const uintptr_t bound = std::min(kHighestHandle, highest + kMargin);
+    highest = 0;
+    for (uintptr_t value = kHandleStep; value <= bound; value += kHandleStep) {
+      if (!IsOpen(value)) {
+        std::scoped_lock lock(lock_);
+        seen_.erase(value);
+        continue;
+      }
+      highest = value;
+      // A value is handed out again as soon as it is free. Events are the most and are not
+      // reported, so only their kind is compared.
+      const std::wstring kind = KindOf(reinterpret_cast<HANDLE>(value));
+      HandleRecord handle{kind, kind == L"Event" ? L"" : NameOf(reinterpret_cast<HANDLE>(value))};
+      {
+        std::scoped_lock lock(lock_);
+        const auto known = seen_.find(value);
+        if (known != seen_.end() && known->second.handle.kind == kind &&
+            (kind == L"Event" || known->second.handle == handle)) {
+          continue;
+        }
+        seen_.erase(value);
+      }
+      const std::string now = moment_();
+      std::string moment = now == before ? now : before + ", or " + now;
+      std::scoped_lock lock(lock_);
+      seen_.emplace(value, Sighting{std::move(handle), std::move(moment)});
+    }
+    before = started;
+    Sleep(kPauseMilliseconds);
+  }
 }
 
 }  // namespace zd::soak

@@ -3,11 +3,25 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
 namespace zd::soak {
+
+// What a handle refers to: its kind of object and, where it has one, its name or path.
+struct HandleRecord {
+  std::wstring kind;
+  std::wstring name;
+  bool operator==(const HandleRecord&) const = default;
+};
+
+using HandleRecords = std::map<uintptr_t, HandleRecord>;
 
 struct Census {
   using Kinds = std::map<std::wstring, int64_t>;
@@ -17,6 +31,8 @@ struct Census {
   int64_t handles = 0;
   // Of each kind of object: "Event", "Key", "Thread" and so on.
   Kinds kinds;
+  // Each of those handles by its value.
+  HandleRecords open;
   // Registry keys that the system's device enumerator and filter graph keep open under Wine, more
   // with every enumeration, whoever asked for it.
   int64_t enumeratorKeys = 0;
@@ -31,5 +47,41 @@ Census TakeCensus();
 std::string Describe(const Census& census);
 // The kinds of handle that are more or fewer than in the census before, or "no change".
 std::string DescribeHandleChange(const Census& before, const Census& after);
+
+// The handles that are open now and were not before, other than events, with their kind and name.
+HandleRecords NewHandles(const Census& before, const Census& after);
+std::string Describe(const HandleRecord& handle);
+
+// The handles of the process, looked at again and again on a thread of its own, so that each new
+// one can be told what was happening when it was opened. `Moment` says that, when it is asked.
+class HandleWatch {
+ public:
+  using Moment = std::function<std::string()>;
+
+  explicit HandleWatch(Moment moment);
+  ~HandleWatch() { Stop(); }
+  HandleWatch(const HandleWatch&) = delete;
+  HandleWatch& operator=(const HandleWatch&) = delete;
+
+  // Ends the thread, and with it the watch's own handle; what was seen is kept.
+  void Stop();
+
+  // What was happening when the handle was first seen, or nothing if it was not seen.
+  std::optional<std::string> OpenedDuring(uintptr_t value, const HandleRecord& handle) const;
+
+ private:
+  struct Sighting {
+    HandleRecord handle;
+    std::string moment;
+  };
+
+  void Watch();
+
+  const Moment moment_;
+  std::atomic<bool> watching_ = true;
+  mutable std::mutex lock_;
+  std::map<uintptr_t, Sighting> seen_;
+  std::thread thread_;
+};
 
 }  // namespace zd::soak

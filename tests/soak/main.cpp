@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <future>
 #include <list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,12 @@ class Soak {
     failed_ = true;
   }
 
+  // What the soak is doing, as the handle watch reports it. It watches until the objects of the
+  // faults are released, since it holds memory and a thread of its own.
+  enum class Stage { Faults, Releasing };
+  std::string DescribeStage() const;
+  void ReportNewHandles(const Census& now) const;
+
   void WarmUp();
   void MeasureSystemCost();
   // What may be there at the end that was not there at the start: the events that the system keeps
@@ -98,7 +105,35 @@ class Soak {
   Census afterFaults_;  // Once every object of that part is released.
   double eventsPerGraph_ = 0;
   bool failed_ = false;
+  std::atomic<Stage> stage_ = Stage::Faults;
+  std::optional<HandleWatch> handleWatch_;
 };
+
+std::string Soak::DescribeStage() const {
+  const std::string fault = simulators_.LastFault();
+  const std::string after = fault.empty() ? "before the first fault" : "after " + fault;
+  return (stage_ == Stage::Faults ? "the faults, " : "the release of the objects, ") + after;
+}
+
+// Each handle that is open now and was not at the start, but for the events of the system's filter
+// graphs, and what was going on when it was opened.
+void Soak::ReportNewHandles(const Census& now) const {
+  constexpr size_t kMostReported = 40;
+  const HandleRecords fresh = NewHandles(baseline_, now);
+  size_t reported = 0;
+  for (const auto& [value, handle] : fresh) {
+    if (++reported > kMostReported) break;
+    std::string during = "the cycles or after them";
+    if (const auto kept = afterFaults_.open.find(value);
+        kept != afterFaults_.open.end() && kept->second == handle) {
+      during = handleWatch_->OpenedDuring(value, handle).value_or("the faults, when unwatched");
+    }
+    std::printf("  left: %s, opened during %s\n", Describe(handle).c_str(), during.c_str());
+  }
+  if (fresh.size() > kMostReported) {
+    std::printf("  and %zu more\n", fresh.size() - kMostReported);
+  }
+}
 
 bool Soak::Run() {
   const ULONGLONG start = GetTickCount64();
@@ -111,14 +146,17 @@ bool Soak::Run() {
   baseline_ = TakeCensus();
   std::printf("soak: at the start, %s\n", Describe(baseline_).c_str());
   std::fflush(stdout);
+  handleWatch_.emplace([this] { return DescribeStage(); });
 
   Stress(stress);
   Cycle();
   CheckNothingIsLeft();
   std::printf("soak: %s after %.0f s\n", failed_ ? "FAILED" : "passed", SecondsSince(start));
-  if (failed_)
+  if (failed_) {
+    std::printf("soak: the last fault was %s\n", simulators_.LastFault().c_str());
     std::printf("soak: replay with ./run soak %d %llu\n", plan_.seconds,
                 static_cast<unsigned long long>(plan_.seed));
+  }
   return !failed_;
 }
 
@@ -232,7 +270,9 @@ void Soak::Stress(double seconds) {
   std::printf("  faults: %s\n", simulators_.DescribeFaults().c_str());
 
   main_.Enter("releasing the objects");
+  stage_ = Stage::Releasing;
   stations.clear();
+  handleWatch_->Stop();
   simulators_.ForgetCalls();
   // The system releases some of what the objects used on threads of its own, a little later.
   main_.Enter("waiting for the threads of the released objects");
@@ -316,6 +356,7 @@ void Soak::CheckNothingIsLeft() {
               DescribeHandleChange(baseline_, now).c_str());
   if (const int64_t left = HandlesLeft(now); left > 0) {
     Fail(std::to_string(left) + " handles are left");
+    ReportNewHandles(now);
   }
   if (now.heapBytes > afterFaults_.heapBytes + kFlatHeapBytes) {
     Fail("the heaps hold " + std::to_string(now.heapBytes - afterFaults_.heapBytes) +

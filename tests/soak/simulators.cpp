@@ -29,6 +29,17 @@ constexpr DisplayMode kStreamingModes[] = {DisplayMode::Pal, DisplayMode::Hd720p
 
 enum class Driver { DeckLink, Aja, Streaming, DirectShow, Count };
 
+// The classes that a driver's faults reach.
+constexpr const char* kDriverClasses[] = {"the DeckLink source and renderer",
+                                          "the AJA source and renderer", "the streaming source",
+                                          "the DirectShow source"};
+
+std::string FaultOn(Fault fault, Driver driver, std::string_view what = {}) {
+  std::string text = kFaultNames[static_cast<size_t>(fault)];
+  if (!what.empty()) text += " (" + std::string(what) + ")";
+  return text + " on " + kDriverClasses[static_cast<size_t>(driver)];
+}
+
 struct PlantedCall {
   Driver driver;
   const char* name;
@@ -68,8 +79,15 @@ constexpr SampleFault kSpoiledSamples[] = {SampleFault::Short, SampleFault::Empt
 // About two seconds of a camera's pictures.
 constexpr int kLongestStall = 50;
 
-constexpr CoreCall kPlantedCoreCalls[] = {CoreCall::CreateFrame, CoreCall::CreateFrameBuffer,
-                                          CoreCall::Copy, CoreCall::CopyForOutput};
+struct PlantedCoreCall {
+  CoreCall call;
+  const char* name;
+};
+
+constexpr PlantedCoreCall kPlantedCoreCalls[] = {{CoreCall::CreateFrame, "CreateFrame"},
+                                                 {CoreCall::CreateFrameBuffer, "CreateFrameBuffer"},
+                                                 {CoreCall::Copy, "Copy"},
+                                                 {CoreCall::CopyForOutput, "CopyForOutput"}};
 
 }  // namespace
 
@@ -110,15 +128,18 @@ Simulators::~Simulators() {
 
 void Simulators::Inject(Dice& dice) {
   const auto fault = static_cast<Fault>(dice.Below(static_cast<size_t>(Fault::Count)));
+  std::string planted;
   switch (fault) {
-    case Fault::SignalLoss: InjectSignal(dice, true); break;
-    case Fault::SignalChange: InjectSignal(dice, false); break;
+    case Fault::SignalLoss: planted = InjectSignal(dice, true); break;
+    case Fault::SignalChange: planted = InjectSignal(dice, false); break;
     case Fault::Unplug:
       if (dice.Chance(0.5)) {
         unplugged_ = !unplugged_;
         streaming_->Device(0).SetPlugged(!unplugged_);
+        planted = FaultOn(fault, Driver::Streaming, unplugged_ ? "out" : "back");
       } else {
         SetCameraPlugged(cameraUnplugged_);
+        planted = FaultOn(fault, Driver::DirectShow, cameraUnplugged_ ? "out" : "back");
       }
       break;
     case Fault::Cable:
@@ -128,20 +149,36 @@ void Simulators::Inject(Dice& dice) {
       } else {
         decklink_->Disconnect(1);
       }
+      planted = FaultOn(fault, Driver::DeckLink, cabled_ ? "in" : "out");
       break;
-    case Fault::Idle: streaming_->Device(0).GoIdle(); break;
-    case Fault::CallFailure: InjectCallFailure(dice); break;
-    case Fault::CoreFailure:
-      core.Fail(dice.Pick(kPlantedCoreCalls), {.after = static_cast<uint32_t>(dice.Between(0, 20)),
-                                               .times = static_cast<uint32_t>(dice.Between(1, 5))});
+    case Fault::Idle:
+      streaming_->Device(0).GoIdle();
+      planted = FaultOn(fault, Driver::Streaming);
       break;
+    case Fault::CallFailure: planted = InjectCallFailure(dice); break;
+    case Fault::CoreFailure: {
+      const PlantedCoreCall& call = dice.Pick(kPlantedCoreCalls);
+      core.Fail(call.call, {.after = static_cast<uint32_t>(dice.Between(0, 20)),
+                            .times = static_cast<uint32_t>(dice.Between(1, 5))});
+      planted = std::string(kFaultNames[static_cast<size_t>(fault)]) + " (" + call.name +
+                ") on every class";
+      break;
+    }
     case Fault::Count: break;
   }
   ++injected_[static_cast<size_t>(fault)];
+  std::scoped_lock lock(lastFaultLock_);
+  lastFault_ = std::move(planted);
 }
 
-void Simulators::InjectSignal(Dice& dice, bool lose) {
-  switch (static_cast<Driver>(dice.Below(static_cast<size_t>(Driver::Count)))) {
+std::string Simulators::LastFault() const {
+  std::scoped_lock lock(lastFaultLock_);
+  return lastFault_;
+}
+
+std::string Simulators::InjectSignal(Dice& dice, bool lose) {
+  const auto driver = static_cast<Driver>(dice.Below(static_cast<size_t>(Driver::Count)));
+  switch (driver) {
     case Driver::DeckLink:
       decklink_->Card(dice.Below(kDeckLinkCards))
           .Input()
@@ -165,6 +202,7 @@ void Simulators::InjectSignal(Dice& dice, bool lose) {
     }
     case Driver::Count: break;
   }
+  return FaultOn(lose ? Fault::SignalLoss : Fault::SignalChange, driver);
 }
 
 // An unplugged device leaves the system's lists; its open filters never deliver again.
@@ -173,7 +211,7 @@ void Simulators::SetCameraPlugged(bool plugged) {
   plugged ? cameras_[0]->Replug() : cameras_[0]->Unplug();
 }
 
-void Simulators::InjectCallFailure(Dice& dice) {
+std::string Simulators::InjectCallFailure(Dice& dice) {
   const PlantedCall& call = dice.Pick(kPlantedCalls);
   const sim::Failure failure = {.after = dice.Between(0, 10), .times = dice.Between(1, 3)};
   switch (call.driver) {
@@ -185,6 +223,7 @@ void Simulators::InjectCallFailure(Dice& dice) {
     case Driver::DirectShow: dice.Pick(cameras_)->Log().Fail(call.name, failure); break;
     case Driver::Count: break;
   }
+  return FaultOn(Fault::CallFailure, call.driver, call.name);
 }
 
 void Simulators::Restore() {
@@ -203,7 +242,7 @@ void Simulators::Restore() {
     }
   }
   for (const char* call : {"Create", "Scan", "OpenCard"}) ntv2_->Log().Mend(call);
-  for (const CoreCall call : kPlantedCoreCalls) core.StopFailing(call);
+  for (const PlantedCoreCall& call : kPlantedCoreCalls) core.StopFailing(call.call);
 
   decklink_->Disconnect(1);
   cabled_ = false;

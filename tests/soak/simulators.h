@@ -11,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -48,12 +49,15 @@ class Simulators {
   void ForgetCalls();
 
   std::string DescribeFaults() const;
+  // What the last fault was and which classes it reached; empty before the first.
+  std::string LastFault() const;
 
   test::SdkCore core;
 
  private:
-  void InjectSignal(Dice& dice, bool lose);
-  void InjectCallFailure(Dice& dice);
+  // These say what they planted.
+  std::string InjectSignal(Dice& dice, bool lose);
+  std::string InjectCallFailure(Dice& dice);
   void SetCameraPlugged(bool plugged);
 
   const ComPtr<IDeckLinkSimulator> decklink_;
@@ -65,6 +69,8 @@ class Simulators {
   bool cabled_ = false;
   bool unplugged_ = false;
   bool cameraUnplugged_ = false;
+  mutable std::mutex lastFaultLock_;
+  std::string lastFault_;
 };
 
 }  // namespace zd::soak
