@@ -61,6 +61,13 @@ bool IsEnumeratorKey(const HandleRecord& handle) {
           }));
 }
 
+// The system's local calls go over pipes of this folder.
+constexpr std::wstring_view kSystemConnectionFolder = L"\\Device\\NamedPipe\\lrpc\\";
+
+bool IsSystemConnection(const HandleRecord& handle) {
+  return handle.kind == L"File" && handle.name.starts_with(kSystemConnectionFolder);
+}
+
 // Wine answers 0 for the count of handles, so each possible value is asked after instead. Handle
 // values are multiples of four, handed out from the lowest free one up.
 constexpr uintptr_t kHighestHandle = 0x40000;
@@ -82,6 +89,10 @@ void CountHandles(Census& census) {
     HandleRecord handle = RecordOf(value);
     if (IsEnumeratorKey(handle)) {
       ++census.enumeratorKeys;
+      continue;
+    }
+    if (IsSystemConnection(handle)) {
+      ++census.systemConnections;
       continue;
     }
     ++census.handles;
@@ -136,12 +147,13 @@ Census TakeCensus() {
 }
 
 std::string Describe(const Census& census) {
-  char text[160];
+  char text[200];
   std::snprintf(text, sizeof(text),
-                "%lld threads, %lld handles and %lld of the device enumerator, %.1f MB in heaps, "
-                "%.1f MB private",
+                "%lld threads, %lld handles, %lld of the device enumerator and %lld connections of "
+                "the system's, %.1f MB in heaps, %.1f MB private",
                 static_cast<long long>(census.threads), static_cast<long long>(census.handles),
-                static_cast<long long>(census.enumeratorKeys), census.heapBytes / 1048576.0,
+                static_cast<long long>(census.enumeratorKeys),
+                static_cast<long long>(census.systemConnections), census.heapBytes / 1048576.0,
                 census.privateBytes / 1048576.0);
   return text;
 }

@@ -36,6 +36,10 @@ struct Census {
   // Registry keys that the system's device enumerator and filter graph keep open under Wine, more
   // with every enumeration, whoever asked for it.
   int64_t enumeratorKeys = 0;
+  // Connections of the system's COM runtime to the system's own services, such as the table of
+  // running objects. Each is opened when something first needs that service, whoever asked for
+  // it, and kept for the life of the process; more than one when calls to it overlapped.
+  int64_t systemConnections = 0;
   // Bytes in use in every heap of the process: what the C runtime and the system hand out.
   int64_t heapBytes = 0;
   // Pages that belong to the process alone, pools and thread stacks included.
