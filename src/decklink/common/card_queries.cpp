@@ -53,8 +53,9 @@ int32_t MaxAudioChannels(IUnknown* card) {
 }
 
 int32_t CapturableChannels(IUnknown* card, int32_t wanted) {
-  if (wanted <= kStereo) return kStereo;
   const int32_t most = MaxAudioChannels(card);
+  if (most < kStereo) return 0;
+  if (wanted <= kStereo) return kStereo;
   const int32_t groups = (wanted + kChannelGroup - 1) / kChannelGroup * kChannelGroup;
   if (groups <= most) return groups;
   return most >= kChannelGroup ? most / kChannelGroup * kChannelGroup : kStereo;

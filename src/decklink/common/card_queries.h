@@ -25,7 +25,7 @@ bool HasFlag(IUnknown* card, Attribute attribute);
 // 16 when the card does not say.
 int32_t MaxAudioChannels(IUnknown* card);
 // What a card captures for a wish: the fewest channels it takes that hold them all, or else as many
-// as it takes.
+// as it takes; none on a card without sound.
 int32_t CapturableChannels(IUnknown* card, int32_t wanted);
 
 struct CardNames {

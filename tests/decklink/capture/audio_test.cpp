@@ -100,19 +100,27 @@ TEST_F(CapturedAudio, ASelectedChannelCountThatTheCardCannotTakeGetsTheNearestIt
   const struct {
     int64_t mostOnCard;
     int32_t selected, captured;
-  } cases[] = {{16, 6, 8}, {16, 1, 2}, {16, 24, 16}, {16, 16, 16}, {12, 14, 8}};
+  } cases[] = {{16, 6, 8},  {16, 1, 2}, {16, 24, 16}, {16, 16, 16},
+               {12, 14, 8}, {0, 2, 0},  {0, 0, 0}};
   for (const auto& test : cases) {
-    SCOPED_TRACE(test.selected);
+    SCOPED_TRACE(testing::Message() << test.mostOnCard << " " << test.selected);
     sim::CardProfile card;
     card.attributes[decklink::Attribute::MaxAudioChannels] = test.mostOnCard;
     Install({card});
     ASSERT_OK(source.SetAudioFormat(FormatListType::Selected, {test.selected, 48000, 16}));
     Start(Pal);
     const FrameSnapshot frame = Next();
+    const auto enabled = Log().Calls("Input.EnableAudioInput");
+    if (test.captured == 0) {
+      EXPECT_EQ(frame.props.audio, AudioProps{});
+      EXPECT_TRUE(frame.sound.empty());
+      EXPECT_TRUE(enabled.empty());
+      continue;
+    }
     EXPECT_EQ(frame.props.audio, (AudioProps{test.captured, 48000, 16}));
     EXPECT_EQ(ToneNumber(frame), 0);
-    EXPECT_EQ(Log().Calls("Input.EnableAudioInput").back(),
-              sim::ArgumentList(48000, 16, test.captured));
+    ASSERT_FALSE(enabled.empty());
+    EXPECT_EQ(enabled.back(), sim::ArgumentList(48000, 16, test.captured));
   }
 }
 
