@@ -108,6 +108,18 @@ TEST(AjaDevices, ALockThatCannotBeCreatedIsNotHeld) {
   }
 }
 
+// Such as on a host that cannot make named objects: the card is then used without locks.
+TEST(AjaDevices, ACardWhoseLocksCannotBeNamedIsStillPlayedAndCaptured) {
+  const AjaRig rig(AjaCards{{.identifier = "no\\such", .signal = {ntv2::VideoFormat::SD625i50}}});
+  const Client renderer(CLSID_ZDRendererAJA);
+  EXPECT_OK(renderer.Put(Blank(eMVF_PAL)));
+  const Client source(CLSID_ZDLiveAJA);
+  const ReaderId reader = source.CreateReader();
+  ASSERT_OK(source.SetDevice(1));
+  rig.CaptureOne(1);
+  EXPECT_EQ(Snapshot(source.Read(reader)).props.video.format, eMVF_PAL);
+}
+
 TEST(AjaDevices, UsersOfACardShareAFormatOrARateFamily) {
   constexpr uint32_t kPlainDevice = 0x10000000;
   constexpr uint32_t kMultiformatDevice = 0x10518400;
