@@ -205,18 +205,23 @@ HRESULT CCoZDLiveDS::SelectDevice(std::wstring_view path, XMLNodeImpl& config, B
   // The device that the chain keeps as it is keeps its line as well.
   const bool unchanged = chain_.HasDevice(path, config);
   const HRESULT configured = chain_.Configure(path, &config);
-  // A chain that failed, or that lost its sink with its last pin, is built anew at the next open.
-  if (FAILED(configured) || (was != ObjectState::Closed && !chain_.Sink())) {
+  // A chain that failed is built anew at the next open.
+  if (FAILED(configured)) {
     CloseChain();
     SetState(ObjectState::Closed);
-    RETURN_IF_FAILED(configured);
-    return S_OK;
+    return configured;
   }
   PublishPins();
 
   const auto selector = std::ranges::find_if(
       kLineSelectors, [&](const LineSelector& line) { return EqualsNoCase(path, line.stream); });
   if (selector != std::end(kLineSelectors) && !unchanged) UpdateLineIn(*selector, config);
+  // So is one that lost its sink with its last pin, once the line has followed the selection.
+  if (was != ObjectState::Closed && !chain_.Sink()) {
+    CloseChain();
+    SetState(ObjectState::Closed);
+    return S_OK;
+  }
 
   if (entryXml && chain_.FindFilterByName(path)) {
     // The entry as the device has it: the lines come from its crossbar, not from the caller.

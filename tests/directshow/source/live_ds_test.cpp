@@ -416,12 +416,17 @@ TEST_F(LiveDs, KeepsTheChosenLineOnlyWhenTheSameDeviceIsSelectedAgain) {
                         {"another device", 1, L"Composite", lines},
                         {"<None>", 2, std::nullopt, {}},
                         {"no device", -1, std::nullopt, {}}};
-  for (const Case& test : cases) {
-    ASSERT_OK(Create().SetDevice(0));
-    ASSERT_OK(source->Set(L"line-in", L"S-Video"));
-    EXPECT_TRUE(SUCCEEDED(source->SetDevice(test.index))) << test.selection;
-    EXPECT_EQ(source->Find(L"line-in"), test.line) << test.selection;
-    EXPECT_EQ(source->Options(L"line-in"), test.options) << test.selection;
+  // A running source whose only device goes closes its chain, and the line goes with it.
+  for (const bool running : {false, true}) {
+    for (const Case& test : cases) {
+      ASSERT_OK(Create().SetDevice(0));
+      ASSERT_OK(source->Set(L"line-in", L"S-Video"));
+      if (running) Open();
+      const std::string where = std::string(test.selection) + (running ? ", running" : "");
+      EXPECT_TRUE(SUCCEEDED(source->SetDevice(test.index))) << where;
+      EXPECT_EQ(source->Find(L"line-in"), test.line) << where;
+      EXPECT_EQ(source->Options(L"line-in"), test.options) << where;
+    }
   }
 }
 
