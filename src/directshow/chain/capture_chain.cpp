@@ -352,18 +352,19 @@ HRESULT CIngrixChain::ApplyFormat(std::wstring_view pinName, const AM_MEDIA_TYPE
 
 HRESULT CIngrixChain::SetPinFormat(const PinRecord& record, const AM_MEDIA_TYPE& type,
                                    Refusal refusal) {
+  const auto answer = [&](HRESULT result) {
+    return FAILED(result) && refusal == Refusal::Passed ? S_OK : result;
+  };
   ComPtr<IAMStreamConfig> config = record.output.As<IAMStreamConfig>();
   if (!config && type.majortype == MEDIATYPE_Audio) {
     config = Query<IAMStreamConfig>(FindOutputPin(L"audio"));
   }
-  RETURN_HR_IF_NULL(E_NOINTERFACE, config);
+  // A decoder's output, as behind a DV device, takes no format.
+  if (!config) return answer(E_NOINTERFACE);
 
   const bool cardMjpeg = IsMjpeg(type) && owner_->Get(kUseCardMjpegDecoder);
   const bool firstFormOnly = type.formattype == FORMAT_VideoInfo2 &&
                              (EqualsNoCase(record.name, kFirstFormOnly) || cardMjpeg);
-  const auto answer = [&](HRESULT result) {
-    return FAILED(result) && refusal == Refusal::Passed ? S_OK : result;
-  };
   HRESULT refused = S_OK;
   if (!firstFormOnly) {
     refused = config->SetFormat(const_cast<AM_MEDIA_TYPE*>(&type));

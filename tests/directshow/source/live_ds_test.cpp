@@ -532,7 +532,12 @@ TEST_F(LiveDs, SwitchesTheCameraToAChosenFormatWhileRunning) {
 
 TEST_F(LiveDs, OpensInTheDevicesOwnFormatWhenItRefusesTheConfiguredOne) {
   Plug(Camera(L"Cam"));
-  ASSERT_OK(Create().SetDevice(0));
+  Plug(DvCamcorder(L"Camcorder"));
+  const Texts devices = Create().Devices();
+  const auto index = [&](const wchar_t* name) {
+    return static_cast<int32_t>(std::ranges::find(devices, name) - devices.begin());
+  };
+  ASSERT_OK(source->SetDevice(index(L"Cam")));
   const XMLNodePtr format = CreateNode(L"format");
   format->Set(L"pixel_format", L"YUY2");
   format->Set(L"width", L"800");
@@ -547,6 +552,13 @@ TEST_F(LiveDs, OpensInTheDevicesOwnFormatWhenItRefusesTheConfiguredOne) {
   const VideoProps odd = {.fourcc = kYUY2, .width = 800, .height = 600, .rate = 25};
   EXPECT_HR(source->SetVideoFormat(FormatListType::Input, odd), VFW_E_TYPE_NOT_ACCEPTED);
   EXPECT_TRUE(Number(Next()));
+
+  // The camcorder's pictures come from a decoder, which has no format to set.
+  ASSERT_OK(source->SetDevice(index(L"Camcorder")));
+  ASSERT_OK(Device().CloseDevice());
+  Open();
+  EXPECT_TRUE(Number(Next()));
+  EXPECT_HR(source->SetVideoFormat(FormatListType::Input, odd), VFW_E_TYPE_NOT_ACCEPTED);
 }
 
 TEST_F(LiveDs, KeepsAStreamsSettingsWhenItSwitchesDevicesAndDropsThemWithTheStream) {
