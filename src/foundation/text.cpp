@@ -55,40 +55,20 @@ Magnitude ParseMagnitude(std::wstring_view text, Radix radix) {
   return number;
 }
 
-// The text up to the first character that no number, infinity or not-a-number can hold, narrowed.
-std::string NumberCharacters(std::wstring_view text) {
-  const auto inNumber = [](wchar_t c) {
-    return (c >= L'0' && c <= L'9') || ((c | 0x20) >= L'a' && (c | 0x20) <= L'z') ||
-           std::wstring_view(L".+-()_").find(c) != std::wstring_view::npos;
-  };
-  const auto end = std::ranges::find_if_not(text, inNumber);
-  return {text.begin(), end};
-}
-
 // A number beyond the range of a double is either too large or too small for it. Which it is shows
-// in where its first significant digit stands, counted in digits of the radix, plus its exponent.
-bool IsTooLarge(std::string_view number, unsigned radix) {
-  constexpr int64_t kExponentLimit = int64_t{1} << 40;
-  const size_t mark = number.find_first_of(radix == 16 ? "pP" : "eE");
-  const std::string_view digits = number.substr(0, mark);
-  const auto point = static_cast<int64_t>(std::min(digits.find('.'), digits.size()));
-  const auto first = static_cast<int64_t>(digits.find_first_not_of("0."));
+// in where its first significant digit stands, counted in digits of the radix, and its exponent.
+bool IsTooLarge(std::wstring_view number, Radix radix) {
+  const bool hexadecimal = radix == Radix::Hexadecimal;
+  const size_t mark = number.find_first_of(hexadecimal ? L"pP" : L"eE");
+  const std::wstring_view digits = number.substr(0, mark);
+  const auto point = static_cast<int64_t>(std::min(digits.find(L'.'), digits.size()));
+  const auto first = static_cast<int64_t>(digits.find_first_not_of(L"0."));
   const int64_t position = first < point ? point - first - 1 : point - first;
-
-  int64_t exponent = 0;
-  if (mark < number.size()) {
-    std::string_view written = number.substr(mark + 1);
-    const bool below = written.starts_with('-');
-    if (below || written.starts_with('+')) written.remove_prefix(1);
-    const auto [end, error] =
-        std::from_chars(written.data(), written.data() + written.size(), exponent);
-    if (error == std::errc::result_out_of_range) exponent = kExponentLimit;
-    exponent = std::min(exponent, kExponentLimit);
-    if (below) exponent = -exponent;
-  }
+  // Saturated, an exponent still tells the two apart.
+  const int64_t exponent =
+      mark < number.size() ? ParseInt64(number.substr(mark + 1), Radix::Decimal).value : 0;
   // A hexadecimal number's exponent counts in powers of 2.
-  const int64_t exponentPerDigit = radix == 16 ? 4 : 1;
-  return position * exponentPerDigit + exponent >= 0;
+  return exponent >= -position * (hexadecimal ? 4 : 1);
 }
 
 }  // namespace
@@ -119,7 +99,9 @@ Parsed<uint64_t> ParseUInt64(std::wstring_view text, Radix radix) {
 Parsed<double> ParseDouble(std::wstring_view text) {
   std::wstring_view rest = text;
   const bool negative = TakeSign(rest);
-  const std::string ascii = NumberCharacters(rest);
+  // No number holds a character beyond ASCII, and the conversion reads narrow text.
+  const std::string ascii(rest.begin(),
+                          std::ranges::find_if(rest, [](wchar_t c) { return c > 0x7F; }));
 
   const bool hexadecimal = ascii.size() > 2 && (ascii[1] | 0x20) == 'x' && ascii[0] == '0' &&
                            (DigitValue(ascii[2]) < 16 || ascii[2] == '.');
@@ -139,8 +121,8 @@ Parsed<double> ParseDouble(std::wstring_view text) {
                        : Parsed<double>{};
   }
   if (error == std::errc::result_out_of_range) {
-    const bool tooLarge = IsTooLarge(number.substr(0, length), hexadecimal ? 16 : 10);
-    value = tooLarge ? HUGE_VAL : 0.0;
+    const auto radix = hexadecimal ? Radix::Hexadecimal : Radix::Decimal;
+    value = IsTooLarge(rest.substr(skipped, length), radix) ? HUGE_VAL : 0.0;
   }
   return {negative ? -value : value, text.size() - rest.size() + skipped + length};
 }

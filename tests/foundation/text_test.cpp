@@ -94,11 +94,15 @@ TEST(ValueText, ReadsNumbersAndBooleans) {
                                                        {L"1000e-326", 1e-323},
                                                        {L"0.001e310", 1e307},
                                                        {L"0x1p-1080", 0},
+                                                       {L"1\u0130", 1},
                                                        {L"1.#INF", 1}};
   for (const auto& [text, value] : numbers) EXPECT_EQ(TextToDouble(text), value) << text;
   EXPECT_TRUE(std::isnan(TextToDouble(L"nan(1)")));
   EXPECT_EQ(ParseDouble(L" 0xz").length, 2U);
   EXPECT_EQ(ParseDouble(L"1e400x").length, 5U);
+  // Out of range whatever the sign of the exponent says.
+  EXPECT_EQ(TextToDouble(L"1" + std::wstring(400, L'0') + L"e-10"), HUGE_VAL);
+  EXPECT_EQ(TextToDouble(L"0." + std::wstring(400, L'0') + L"1e10"), 0);
   for (const wchar_t* text : {L"1", L"TRUE", L"Yes", L"only", L"on", L"y", L"0x10", L"08"}) {
     EXPECT_TRUE(TextToBool(text)) << text;
   }
