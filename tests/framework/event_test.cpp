@@ -3,6 +3,8 @@
 
 #include <olectl.h>
 
+#include <thread>
+
 namespace zd::test {
 namespace {
 
@@ -161,14 +163,28 @@ TEST_F(Events, SynchronousProducerWaitsForTheSinkButNotForever) {
   Event gate(Event::Kind::ManualReset);
   sink->onEvent = [&](const RecordedEvent&) { gate.Wait(); };
   Advise();
-  const PreciseClock clock;
-  EXPECT_OK(Fire(L"slow", EventDelivery::Synchronous));
-  EXPECT_GE(ClockNow(clock), kTicksPerSecond * 9 / 10);
-  EXPECT_OK(Fire(L"behind it"));
+  // On a thread of its own, as a driver's callback is, so that only the messages posted here reach
+  // the producer.
+  InBackground([&] {
+    PreciseClock clock;
+    EXPECT_OK(Fire(L"slow", EventDelivery::Synchronous));
+    EXPECT_GE(ClockNow(clock), kTicksPerSecond * 9 / 10);
+
+    // A message for the producer's thread ends the wait once it is dispatched.
+    const DWORD producer = GetCurrentThreadId();
+    const std::jthread poster([&] {
+      Sleep(50);
+      PostThreadMessageW(producer, WM_USER, 0, 0);
+    });
+    ClockReset(clock, 0);
+    EXPECT_OK(Fire(L"interrupted", EventDelivery::Synchronous));
+    EXPECT_LT(ClockNow(clock), kTicksPerSecond / 2);
+  }).get();
+  EXPECT_OK(Fire(L"behind them"));
 
   source->StopEventQueue();
   gate.Set();
-  EXPECT_TRUE(sink->WaitFor(2));
+  EXPECT_TRUE(sink->WaitFor(3));
   TearDown();
 }
 
