@@ -629,25 +629,35 @@ TEST_F(LiveDs, KeepsTheChosenSoundFormatApartFromTheDevicesOwn) {
   EXPECT_EQ(std::tie(input.channels, input.rate, input.bits), std::tuple(2, 48000, 16));
 }
 
-TEST_F(LiveDs, AsksTheMicrophoneForTheFormatChosenBeforeItOpened) {
+TEST_F(LiveDs, AsksTheMicrophoneForAChosenFormatAtTheNextOpenOrAtOnceWhileRunning) {
   Plug(Camera(L"Cam"));
   Plug(Microphone(L"Mic", {AudioType(48000, 2, 16), AudioType(44100, 1, 16)}));
   Create();
   ASSERT_OK(source->SetDevice(0));
   ASSERT_OK(source->SetDevice(0, DeviceType::Audio));
+  const auto expectSound = [&](const AudioProps& format) {
+    int withSound = 0;
+    for (int i = 0; i < 5; ++i) {
+      const FrameSnapshot frame = Next();
+      if (frame.sound.empty()) continue;
+      ++withSound;
+      EXPECT_EQ(std::tie(frame.props.audio.channels, frame.props.audio.rate),
+                std::tie(format.channels, format.rate));
+    }
+    EXPECT_GT(withSound, 0);
+    EXPECT_EQ(source->AudioFormat(FormatListType::Input).channels, format.channels);
+  };
   const AudioProps mono = {.channels = 1, .rate = 44100, .bits = 16};
   ASSERT_OK(source->SetAudioFormat(FormatListType::Input, mono));
   Open();
-  int withSound = 0;
-  for (int i = 0; i < 5; ++i) {
-    const FrameSnapshot frame = Next();
-    if (frame.sound.empty()) continue;
-    ++withSound;
-    EXPECT_EQ(frame.props.audio.channels, 1);
-    EXPECT_EQ(frame.props.audio.rate, 44100);
-  }
-  EXPECT_GT(withSound, 0);
-  EXPECT_EQ(source->AudioFormat(FormatListType::Input).channels, 1);
+  expectSound(mono);
+
+  const AudioProps stereo = {.channels = 2, .rate = 48000, .bits = 16};
+  ASSERT_OK(source->SetAudioFormat(FormatListType::Input, stereo));
+  expectSound(stereo);
+  const AudioProps unknown = {.channels = 2, .rate = 32000, .bits = 16};
+  EXPECT_HR(source->SetAudioFormat(FormatListType::Input, unknown), VFW_E_TYPE_NOT_ACCEPTED);
+  expectSound(stereo);
 }
 
 TEST_F(LiveDs, ShowsThePagesThatThePageTextNames) {
