@@ -97,7 +97,7 @@ void CountHandles(Census& census) {
     }
     ++census.handles;
     ++census.kinds[handle.kind];
-    census.open.emplace(value, std::move(handle));
+    if (handle.kind != L"Event") census.open.emplace(value, std::move(handle));
   }
 }
 
@@ -138,10 +138,10 @@ int64_t PrivateBytes() {
 
 }  // namespace
 
+// The heaps are measured before the census keeps its records of the handles.
 Census TakeCensus() {
-  Census census{.threads = CountThreads()};
+  Census census{.threads = CountThreads(), .heapBytes = HeapBytesInUse()};
   CountHandles(census);
-  census.heapBytes = HeapBytesInUse();
   census.privateBytes = PrivateBytes();
   return census;
 }

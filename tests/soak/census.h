@@ -31,7 +31,8 @@ struct Census {
   int64_t handles = 0;
   // Of each kind of object: "Event", "Key", "Thread" and so on.
   Kinds kinds;
-  // Each of those handles by its value.
+  // Each of those handles by its value, but for the events, which are the most and have no names.
+  // They are kept small, as the heaps of the next census hold them.
   HandleRecords open;
   // Registry keys that the system's device enumerator and filter graph keep open under Wine, more
   // with every enumeration, whoever asked for it.
