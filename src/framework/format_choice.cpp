@@ -76,10 +76,8 @@ AudioProps& FormatChoice::Audio(FormatListType list) {
 }
 
 void FormatChoice::RecordInput(const AVProps& frame, FormatParts parts) {
-  if (parts != FormatParts::Audio && IsPropsValid(frame.video, Validity::Complete)) {
-    inputVideo = frame.video;
-  }
-  if (parts != FormatParts::Video && IsValidAudioProps(frame.audio)) inputAudio = frame.audio;
+  if (IsPropsValid(frame.video, Validity::Complete)) inputVideo = frame.video;
+  if (parts == FormatParts::Both && IsValidAudioProps(frame.audio)) inputAudio = frame.audio;
 }
 
 uint32_t FormatChoice::Resolve(AVProps& frame, AVProps& effective) const {

@@ -20,7 +20,7 @@ inline constexpr uint32_t kVideoDiffers = 0x1;
 inline constexpr uint32_t kAudioDiffers = 0x2;
 
 // The parts of a frame's format that are recorded as the input.
-enum class FormatParts { Both, Video, Audio };
+enum class FormatParts { Both, Video };
 
 struct FormatChoice {
   // The stored formats. A list that stores none stands for the input.

@@ -237,11 +237,6 @@ uint32_t IMFormatImpl::SetFormatProps(AVProps* frame, AVProps* effective, Format
   return choice.Resolve(frame ? *frame : input, effective ? *effective : input);
 }
 
-void IMFormatImpl::RecordInputFormat(const AVProps& frame, FormatParts recorded) {
-  std::scoped_lock lock(formatLock_);
-  choice_.RecordInput(frame, recorded);
-}
-
 AVProps IMFormatImpl::EffectiveProps() {
   AVProps effective;
   SetFormatProps(nullptr, &effective);

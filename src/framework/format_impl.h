@@ -57,10 +57,9 @@ class IMFormatImpl : public IZDFormat, public FormatHooks {
   // For every frame: records its format as the input, applies the conversion overrides to the
   // description in place, and answers kVideoDiffers and kAudioDiffers. Without a description the
   // recorded input stands in. A class whose readers get frames made from several inputs records
-  // only the parts that the frame's own input decides, and the rest with RecordInputFormat.
+  // only the picture here, and the sound of those frames through SetAudioPropsSlot.
   uint32_t SetFormatProps(AVProps* frame, AVProps* effective = nullptr,
                           FormatParts recorded = FormatParts::Both);
-  void RecordInputFormat(const AVProps& frame, FormatParts recorded);
   AVProps EffectiveProps();
 
   // The current format of a list.

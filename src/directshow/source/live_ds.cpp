@@ -3,7 +3,9 @@
 #include "directshow/sink/sink_settings.h"
 #include "directshow/source/device_lists.h"
 #include "directshow/source/graph_clock.h"
+#include "foundation/media_time.h"
 #include "foundation/text.h"
+#include "foundation/video_props.h"
 #include "framework/object_props.h"
 #include "platform/com/apartment.h"
 #include "platform/com/module.h"
@@ -231,10 +233,21 @@ HRESULT CCoZDLiveDS::PutPackedFrame(IUnknown* frame) {
   RETURN_HR_IF_NULL(E_INVALIDARG, found);
   if (const auto buffer = Query<IFrameBuffer>(frame)) {
     AVProps props;
-    if (SUCCEEDED(buffer->GetAVProps(&props))) RecordInputFormat(props, FormatParts::Audio);
+    if (SUCCEEDED(buffer->GetAVProps(&props))) RecordDeliveredFormat(props);
   }
   delivering_ = true;
   return Source_PutFrame(found.Get());
+}
+
+// The readers' frames join the sound of every audio input, so theirs is the input's sound. A frame
+// without any sound or picture format says that no device gives one any more. The pictures
+// themselves are recorded as they arrive, before their conversion.
+void CCoZDLiveDS::RecordDeliveredFormat(const AVProps& frame) {
+  SetAudioPropsSlot(FormatListType::Input,
+                    IsValidAudioProps(frame.audio) ? frame.audio : AudioProps{});
+  if (!IsPropsValid(frame.video, Validity::Complete)) {
+    SetVideoPropsSlot(FormatListType::Input, {});
+  }
 }
 
 // Graph events

@@ -51,6 +51,7 @@ class CCoZDLiveDS : public LiveSource, public IMPackerImpl, public GraphEventRec
   void OnGraphEvent(long code, LONG_PTR param1, LONG_PTR param2) override;
 
   HRESULT PutPackedFrame(IUnknown* frame) override;
+  void RecordDeliveredFormat(const AVProps& frame);
   IUnknown* ReaderSideObject() override { return GetDeviceInterface(); }
 
   HRESULT OnPropsChanged(std::wstring_view name, std::wstring_view value) override;

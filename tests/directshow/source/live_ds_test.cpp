@@ -618,6 +618,30 @@ TEST_F(LiveDs, TellsAsItsFormatWhatItsFramesCarry) {
   EXPECT_GT(withSound, 0);
 }
 
+TEST_F(LiveDs, ForgetsTheFormatOfSoundOrPicturesThatItsFramesNoLongerCarry) {
+  Plug(Camera(L"Cam"));
+  Plug(Microphone(L"Mic"));
+  Create();
+  ASSERT_OK(Device().SetDeviceConfig(Bstr(L"video=Cam audio=Mic").Get(), nullptr));
+  Open();
+  ASSERT_TRUE(Number(Next()));
+  ASSERT_EQ(source->AudioFormat(FormatListType::Effective).channels, 2);
+
+  const Texts audios = source->Devices(DeviceType::Audio);
+  const auto none = static_cast<int32_t>(std::ranges::find(audios, L"<None>") - audios.begin());
+  ASSERT_OK(source->SetDevice(none, DeviceType::Audio));
+  FrameSnapshot frame = Next();
+  EXPECT_TRUE(frame.sound.empty());
+  EXPECT_EQ(source->AudioFormat(FormatListType::Effective).channels, 0);
+
+  ASSERT_OK(Device().SetDeviceConfig(Bstr(L"audio=Mic").Get(), nullptr));
+  ASSERT_OK(source->SetDevice(1));
+  for (int i = 0; i < 5 && frame.sound.empty(); ++i) frame = Next();
+  EXPECT_EQ(frame.props.video.width, 0);
+  EXPECT_EQ(source->AudioFormat(FormatListType::Effective).channels, 2);
+  EXPECT_EQ(source->VideoFormat(FormatListType::Effective).width, 0);
+}
+
 TEST_F(LiveDs, KeepsTheChosenSoundFormatApartFromTheDevicesOwn) {
   Plug(Camera(L"Cam"));
   Plug(Microphone(L"Mic"));
