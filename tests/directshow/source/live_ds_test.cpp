@@ -262,13 +262,14 @@ TEST_F(LiveDs, TellsTheClientsReceiverOfFlushesAndTheEndAndGivesFramesToReadersO
   ASSERT_OK(Create().SetDevice(0));
   const auto receiver = MakeObject<ReceiverRecorder>();
   ASSERT_OK(source->As<IMObject_I>()->StartObject(receiver->Unknown()));
-  // A reader that opens on the running source leaves the client's receiver in place.
+  // A reader that opens on the running source leaves the client's receiver in place. Without one,
+  // the end of the stream below would wait for a receiver until the source stops.
   Open();
   ASSERT_TRUE(Number(Next()));
   ObjectState state{};
   ComPtr<IUnknown> kept;
   ASSERT_OK(source->As<IMObject_I>()->GetObjectState(&state, kept.Put()));
-  EXPECT_TRUE(IsEqualObject(kept.Get(), receiver->Unknown()));
+  ASSERT_TRUE(IsEqualObject(kept.Get(), receiver->Unknown()));
 
   const auto told = [&](const wchar_t* call) {
     return WaitUntil([&] { return std::ranges::count(receiver->Entries(), call) != 0; });
