@@ -185,16 +185,17 @@ void Soak::MeasureSystemCost() {
   std::printf("soak: each filter graph of the system leaves %.2f events behind\n", eventsPerGraph_);
 }
 
+int64_t Events(const Census& census) {
+  const auto found = census.kinds.find(L"Event");
+  return found == census.kinds.end() ? 0 : found->second;
+}
+
 int64_t Soak::AllowedEvents() const {
   int64_t graphCycles = 0;
   for (const SoakClass& type : kClasses) graphCycles += type.buildsFilterGraphs ? kCycles : 0;
   // How many graphs the objects built while they were meddled with is not known, so the events left
   // then stand, as measured once they were all released.
-  const auto events = [](const Census& census) {
-    const auto found = census.kinds.find(L"Event");
-    return found == census.kinds.end() ? 0 : found->second;
-  };
-  const int64_t duringFaults = std::max<int64_t>(0, events(afterFaults_) - events(baseline_));
+  const int64_t duringFaults = std::max<int64_t>(0, Events(afterFaults_) - Events(baseline_));
   return duringFaults + static_cast<int64_t>(std::ceil(eventsPerGraph_ * graphCycles));
 }
 
@@ -356,6 +357,11 @@ void Soak::CheckNothingIsLeft() {
               DescribeHandleChange(baseline_, now).c_str());
   if (const int64_t left = HandlesLeft(now); left > 0) {
     Fail(std::to_string(left) + " handles are left");
+    // Events have no names, so when they are opened tells whose they may be: only the classes that
+    // build filter graphs may leave any in the cycles.
+    std::printf("  events left during the faults: %lld; during the cycles: %lld\n",
+                static_cast<long long>(Events(afterFaults_) - Events(baseline_)),
+                static_cast<long long>(Events(now) - Events(afterFaults_)));
     ReportNewHandles(now);
   }
   if (now.heapBytes > afterFaults_.heapBytes + kFlatHeapBytes) {
