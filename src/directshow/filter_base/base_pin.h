@@ -34,8 +34,9 @@ class CBasePin : public ComObjectRoot, public IPin, public IQualityControl {
       : filter_(filter), name_(std::move(name)), direction_(direction) {}
   ~CBasePin() = default;
 
-  // Accepts, OnConnected and OnDisconnected may run under the connection lock of this pin, so they
-  // must not connect or part a pin. No other hook is called under a lock of this class.
+  // Accepts, OnTypeChanged, OnConnected and OnDisconnected may run under the connection lock of
+  // this pin, so they must not connect or part a pin. No other hook is called under a lock of this
+  // class.
   virtual bool Accepts(const AM_MEDIA_TYPE& type) = 0;
   // By default the type of the connection, if there is one.
   virtual MediaTypeList OfferedTypes();
