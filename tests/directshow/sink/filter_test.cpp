@@ -40,42 +40,21 @@ TEST_F(SinkFilter, TakesPackedPicturesAndWhatItsSettingsAllow) {
 }
 
 // An output pin that, when asked, holds up the first connection to it in its checks.
-class HeldPin : public CBasePin {
+class HeldPin : public IdlePin {
  public:
-  using Interfaces = InterfaceMap<IPin>;
-
   Event asked{Event::Kind::ManualReset};
   Event release{Event::Kind::ManualReset};
 
-  explicit HeldPin(CBaseFilter& filter) : CBasePin(filter, L"Out", PINDIR_OUTPUT) {}
+  using IdlePin::IdlePin;
 
   STDMETHODIMP QueryDirection(PIN_DIRECTION* direction) override {
     asked.Set();
     release.Wait();
-    return CBasePin::QueryDirection(direction);
+    return IdlePin::QueryDirection(direction);
   }
-  STDMETHODIMP Connect(IPin*, const AM_MEDIA_TYPE*) override { return E_NOTIMPL; }
-  STDMETHODIMP ReceiveConnection(IPin*, const AM_MEDIA_TYPE*) override { return E_NOTIMPL; }
-  STDMETHODIMP EndOfStream() override { return E_NOTIMPL; }
-  STDMETHODIMP BeginFlush() override { return E_NOTIMPL; }
-  STDMETHODIMP EndFlush() override { return E_NOTIMPL; }
-  STDMETHODIMP NewSegment(REFERENCE_TIME, REFERENCE_TIME, double) override { return E_NOTIMPL; }
-
- private:
-  bool Accepts(const AM_MEDIA_TYPE&) override { return true; }
 };
 
-class HeldFilter : public CBaseFilter {
- public:
-  using Interfaces = InterfaceMap<IBaseFilter>;
-
-  HeldFilter() : CBaseFilter(GUID_NULL) {}
-  PinList Pins() override { return {&pin_}; }
-  HeldPin& Pin() { return pin_; }
-
- private:
-  ComPart<HeldPin> pin_{static_cast<IBaseFilter*>(this), *this};
-};
+using HeldFilter = IdleFilter<HeldPin>;
 
 TEST_F(SinkFilter, JoinsOnlyOneOfTwoPinsThatConnectAtOnce) {
   const auto first = MakeObject<HeldFilter>(), second = MakeObject<HeldFilter>();

@@ -10,37 +10,6 @@
 #include <fstream>
 
 namespace zd::test {
-namespace {
-
-class IdlePin : public CBasePin {
- public:
-  using Interfaces = InterfaceMap<IPin>;
-
-  explicit IdlePin(CBaseFilter& filter) : CBasePin(filter, L"Out", PINDIR_OUTPUT) {}
-
-  STDMETHODIMP Connect(IPin*, const AM_MEDIA_TYPE*) override { return E_NOTIMPL; }
-  STDMETHODIMP ReceiveConnection(IPin*, const AM_MEDIA_TYPE*) override { return E_NOTIMPL; }
-  STDMETHODIMP EndOfStream() override { return E_NOTIMPL; }
-  STDMETHODIMP BeginFlush() override { return E_NOTIMPL; }
-  STDMETHODIMP EndFlush() override { return E_NOTIMPL; }
-  STDMETHODIMP NewSegment(REFERENCE_TIME, REFERENCE_TIME, double) override { return E_NOTIMPL; }
-
- private:
-  bool Accepts(const AM_MEDIA_TYPE&) override { return true; }
-};
-
-class IdleFilter : public CBaseFilter {
- public:
-  using Interfaces = InterfaceMap<IBaseFilter>;
-
-  IdleFilter() : CBaseFilter(GUID_NULL) {}
-  PinList Pins() override { return {&pin_}; }
-
- private:
-  ComPart<IdlePin> pin_{static_cast<IBaseFilter*>(this), *this};
-};
-
-}  // namespace
 
 MediaType VideoType(FourCC code, int32_t width, int32_t height, int64_t duration) {
   MediaType type;
@@ -69,7 +38,7 @@ Bytes MediaFile(const char* name) {
   return {std::istreambuf_iterator<char>(file), {}};
 }
 
-SinkFixture::SinkFixture() : output_(MakeObject<IdleFilter>()->Pins().front()) {
+SinkFixture::SinkFixture() : output_(MakeObject<IdleFilter<>>()->Pins().front()) {
   ThrowIfFailed(CCoMSink::Create(sink_.Put()));
   sink_.As<IMSinkDS>()->SetReceiver(receiver_.Get(), nullptr, FALSE);
   sink_->SetSyncSource(clock_.Get());

@@ -42,6 +42,38 @@ class SteppedClock : public AutoObjBase<IReferenceClock> {
   STDMETHODIMP Unadvise(DWORD_PTR) override { return E_NOTIMPL; }
 };
 
+// An output pin that takes any type and does nothing.
+class IdlePin : public CBasePin {
+ public:
+  using Interfaces = InterfaceMap<IPin>;
+
+  explicit IdlePin(CBaseFilter& filter) : CBasePin(filter, L"Out", PINDIR_OUTPUT) {}
+
+  STDMETHODIMP Connect(IPin*, const AM_MEDIA_TYPE*) override { return E_NOTIMPL; }
+  STDMETHODIMP ReceiveConnection(IPin*, const AM_MEDIA_TYPE*) override { return E_NOTIMPL; }
+  STDMETHODIMP EndOfStream() override { return E_NOTIMPL; }
+  STDMETHODIMP BeginFlush() override { return E_NOTIMPL; }
+  STDMETHODIMP EndFlush() override { return E_NOTIMPL; }
+  STDMETHODIMP NewSegment(REFERENCE_TIME, REFERENCE_TIME, double) override { return E_NOTIMPL; }
+
+ private:
+  bool Accepts(const AM_MEDIA_TYPE&) override { return true; }
+};
+
+// A filter with one such pin, or with one that does a little more.
+template <class OutputPin = IdlePin>
+class IdleFilter : public CBaseFilter {
+ public:
+  using Interfaces = InterfaceMap<IBaseFilter>;
+
+  IdleFilter() : CBaseFilter(GUID_NULL) {}
+  PinList Pins() override { return {&pin_}; }
+  OutputPin& Pin() { return pin_; }
+
+ private:
+  ComPart<OutputPin> pin_{static_cast<IBaseFilter*>(this), *this};
+};
+
 struct SampleRecipe {
   Bytes bytes;  // Also the size of the buffer.
   std::optional<int64_t> start;
