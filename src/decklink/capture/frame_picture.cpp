@@ -84,7 +84,7 @@ HRESULT FramePictures::Repeat(IMFrame_I& last, FrameDraft& draft) {
   RETURN_HR_IF_NULL(E_NOINTERFACE, model);
   RETURN_IF_FAILED(model->GetAVProps(&draft.props));
 
-  // The converter cannot scale into 10 bits; such a picture is repeated whole.
+  // A progressive picture is copied whole, and so is a 10-bit one: the converter cannot scale it.
   const VideoProps& video = draft.props.video;
   if (FormatScanSign(video) == 0 || IsTenBit(video.fourcc)) return CopyPicture(last, draft);
   FramePtr repeat;
