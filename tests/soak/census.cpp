@@ -190,12 +190,12 @@ std::string Describe(const HandleRecord& handle) {
 }
 
 HandleWatch::HandleWatch(Moment moment) : moment_(std::move(moment)) {
-  thread_ = std::thread([this] { Watch(); });
+  thread_ = Thread([this] { Watch(); });
 }
 
 void HandleWatch::Stop() {
   watching_ = false;
-  if (thread_.joinable()) thread_.join();
+  thread_.Join();
 }
 
 std::optional<std::string> HandleWatch::OpenedDuring(uintptr_t value,

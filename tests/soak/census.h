@@ -1,7 +1,7 @@
 // What the process holds at a moment: threads, handles and memory, to compare against a baseline.
 #pragma once
 
-#include <windows.h>
+#include "tests/soak/thread.h"
 
 #include <atomic>
 #include <cstdint>
@@ -10,7 +10,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace zd::soak {
 
@@ -84,9 +83,9 @@ class HandleWatch {
 
   const Moment moment_;
   std::atomic<bool> watching_ = true;
-  mutable std::mutex lock_;
+  mutable SlimLock lock_;
   std::map<uintptr_t, Sighting> seen_;
-  std::thread thread_;
+  Thread thread_;
 };
 
 }  // namespace zd::soak

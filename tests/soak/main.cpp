@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <future>
 #include <list>
 #include <optional>
 #include <string>
@@ -162,6 +161,12 @@ bool Soak::Run() {
 
 // Loads every library and lets each class make what it keeps for the process's life.
 void Soak::WarmUp() {
+  // The C++ runtime sets up its thread-local storage, which exceptions use, when it is first used,
+  // and keeps the handles that it made then for the process's life.
+  try {
+    throw ComError(E_FAIL);
+  } catch (const ComError&) {
+  }
   for (const SoakClass& type : kClasses) {
     for (int32_t lane = 0; lane < type.lanes; ++lane) {
       cyclePosts_.push_back(
@@ -230,7 +235,7 @@ void Soak::Stress(double seconds) {
 
   std::atomic<bool> injecting = true;
   Post& injector = watchdog_.Enlist("fault injector");
-  std::thread faults([&] {
+  Thread faults([&] {
     const ComApartment apartment;
     Dice dice(plan_.seed, 0);
     while (injecting) {
@@ -254,7 +259,7 @@ void Soak::Stress(double seconds) {
 
   main_.Enter("ending the faults");
   injecting = false;
-  faults.join();
+  faults.Join();
   for (Station& station : stations) station.StopMeddling();
   simulators_.Restore();
   main_.Enter("sending each class back to its own device");
@@ -288,19 +293,23 @@ void Soak::Stress(double seconds) {
 void Soak::RunRound(int cycles) {
   struct Lane {
     const SoakClass& type;
-    std::future<CycleFailures> run;
+    CycleFailures failures;
+    Thread thread;
   };
-  std::vector<Lane> lanes;
+  std::list<Lane> lanes;
   auto post = cyclePosts_.begin();
   for (const SoakClass& type : kClasses) {
     for (int32_t lane = 0; lane < type.lanes; ++lane, ++post) {
-      lanes.push_back(
-          {type, std::async(std::launch::async, RunCycles, std::cref(type), type.device + lane,
-                            cycles / type.lanes, std::ref(**post))});
+      Lane& started = lanes.emplace_back(type);
+      started.thread = Thread([&started, device = type.device + lane, cycles = cycles / type.lanes,
+                               &lanePost = **post] {
+        started.failures = RunCycles(started.type, device, cycles, lanePost);
+      });
     }
   }
   for (Lane& lane : lanes) {
-    const CycleFailures failures = lane.run.get();
+    lane.thread.Join();
+    const CycleFailures& failures = lane.failures;
     if (!failures.count) continue;
     char text[160];
     std::snprintf(text, sizeof(text),

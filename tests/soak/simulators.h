@@ -2,6 +2,7 @@
 // and in the SDK core.
 #pragma once
 
+#include "foundation/locks.h"
 #include "simulators/decklink/control/control.h"
 #include "simulators/directshow/control/simulator.h"
 #include "simulators/ntv2/control/control.h"
@@ -69,7 +70,7 @@ class Simulators {
   bool cabled_ = false;
   bool unplugged_ = false;
   bool cameraUnplugged_ = false;
-  mutable std::mutex lastFaultLock_;
+  mutable SlimLock lastFaultLock_;
   std::string lastFault_;
 };
 

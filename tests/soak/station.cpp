@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace zd::soak {
 namespace {
@@ -97,12 +98,12 @@ Station::Station(const SoakClass& type, uint64_t seed, size_t index, Watchdog& w
     : type_(type), client_(Open(type)) {
   Post* const work = &watchdog.Enlist(std::string(type.name) + " client");
   Post* const meddling = &watchdog.Enlist(std::string(type.name) + " meddler");
-  worker_ = std::thread([this, work] {
+  worker_ = Thread([this, work] {
     const ComApartment apartment;
     type_.role == Role::Source ? Read(*work) : Feed(*work);
     work->Leave();
   });
-  meddler_ = std::thread([this, meddling, dice = Dice(seed, index)] {
+  meddler_ = Thread([this, meddling, dice = Dice(seed, index)] {
     const ComApartment apartment;
     Meddle(*meddling, dice);
     meddling->Leave();
@@ -252,7 +253,7 @@ void Station::MeddleOnce(Post& post, Dice& dice, const Client& client) {
 
 void Station::StopMeddling() {
   meddling_ = false;
-  if (meddler_.joinable()) meddler_.join();
+  meddler_.Join();
 }
 
 bool Station::Parks(Post& post) {
@@ -300,7 +301,7 @@ bool Station::Recovers() {
 void Station::Stop() {
   StopMeddling();
   stopping_ = true;
-  if (worker_.joinable()) worker_.join();
+  worker_.Join();
   const std::scoped_lock lock(lock_);
   client_.reset();
 }

@@ -5,14 +5,13 @@
 
 #include "tests/soak/classes.h"
 #include "tests/soak/dice.h"
+#include "tests/soak/thread.h"
 #include "tests/soak/watchdog.h"
 #include "tests/support/client.h"
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace zd::soak {
 
@@ -76,11 +75,11 @@ class Station {
   std::atomic<bool> parking_ = false;
   std::atomic<bool> parked_ = false;
 
-  std::mutex lock_;
+  SlimLock lock_;
   std::shared_ptr<test::Client> client_;  // Under the lock.
 
-  std::thread worker_;
-  std::thread meddler_;
+  Thread worker_;
+  Thread meddler_;
 };
 
 }  // namespace zd::soak

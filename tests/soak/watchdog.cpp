@@ -20,8 +20,8 @@ Watchdog::~Watchdog() {
     const std::scoped_lock lock(lock_);
     stopping_ = true;
   }
-  wake_.notify_all();
-  thread_.join();
+  wake_.NotifyAll();
+  thread_.Join();
 }
 
 Post& Watchdog::Enlist(std::string worker) {
@@ -31,7 +31,8 @@ Post& Watchdog::Enlist(std::string worker) {
 
 void Watchdog::Watch() {
   std::unique_lock lock(lock_);
-  while (!wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_; })) {
+  constexpr DWORD kLookMilliseconds = 1000;
+  while (!wake_.Wait(lock, [this] { return stopping_; }, kLookMilliseconds)) {
     const uint64_t now = GetTickCount64();
     for (const Post& post : posts_) {
       const uint64_t since = post.since_;

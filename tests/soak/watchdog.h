@@ -3,15 +3,12 @@
 // and what every other thread was doing, and ends the process.
 #pragma once
 
-#include <windows.h>
+#include "tests/soak/thread.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <list>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace zd::soak {
 
@@ -53,11 +50,11 @@ class Watchdog {
   [[noreturn]] void Bite(const Post& stuck, uint64_t now);
 
   const std::string replayHint_;
-  std::mutex lock_;
-  std::condition_variable wake_;
+  SlimLock lock_;
+  ConditionVariable wake_;
   bool stopping_ = false;
   std::list<Post> posts_;
-  std::thread thread_;
+  Thread thread_;
 };
 
 }  // namespace zd::soak
