@@ -30,8 +30,8 @@ constexpr int kWarmUpCycles = 300;
 // Before the baseline is taken.
 constexpr int kFirstCycles = kStreamingDevices;
 // What the heaps may gain over the last cycles, and from the end of the faults to the end of the
-// run: less than a leak of 300 bytes a cycle. The drivers' records of what they played and the
-// system's caches stay near their size once the faults are over.
+// run: less than a leak of 300 bytes a cycle. The system's caches stay near their size once the
+// faults are over.
 constexpr int64_t kFlatHeapBytes = 1024 * 1024;
 // Threads and handles of the drivers and the system end a little after the objects.
 constexpr ULONGLONG kSettleMilliseconds = 30'000;

@@ -261,7 +261,10 @@ void Simulators::Restore() {
 
 void Simulators::ForgetCalls() {
   decklink_->Log().Clear();
-  for (size_t card = 0; card < kDeckLinkCards; ++card) decklink_->Card(card).Log().Clear();
+  for (size_t card = 0; card < kDeckLinkCards; ++card) {
+    decklink_->Card(card).Log().Clear();
+    decklink_->Card(card).Output().ForgetPlayed();
+  }
   ntv2_->Log().Clear();
   ntv2_->Card(0).Log().Clear();
   streaming_->Log().Clear();

@@ -45,8 +45,9 @@ class Simulators {
   // Ends every fault: all calls succeed and every input has a signal.
   void Restore();
 
-  // Empties the drivers' records of calls, which grow to a bound of their own. Memory is compared
-  // between moments when they are empty.
+  // Empties the drivers' records of calls and of what the outputs played, which grow to bounds of
+  // their own: how near a record is to its bound depends on how long each object ran. Memory is
+  // compared between moments when they are empty.
   void ForgetCalls();
 
   std::string DescribeFaults() const;

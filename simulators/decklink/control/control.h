@@ -106,6 +106,8 @@ class OutputControl {
   virtual void KeepPictures(bool keep) = 0;
   // The latest slots, oldest first. Slots before the first picture or sound are left out.
   virtual std::vector<PlayedFrame> Played() const = 0;
+  // Lets go of the slots kept so far, and of their memory.
+  virtual void ForgetPlayed() = 0;
   // Sees every such slot, on the driver's thread.
   virtual void Watch(Watcher watcher) = 0;
   virtual OutputState State() const = 0;

@@ -47,6 +47,7 @@ class CardOutput : public IDeckLinkOutput, public OutputControl {
   void SetFaults(OutputFaults faults) override;
   void KeepPictures(bool keep) override { keepPictures_ = keep; }
   std::vector<PlayedFrame> Played() const override;
+  void ForgetPlayed() override;
   void Watch(Watcher watcher) override;
   OutputState State() const override;
 

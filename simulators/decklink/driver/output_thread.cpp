@@ -29,6 +29,12 @@ std::vector<PlayedFrame> CardOutput::Played() const {
   return {played_.begin(), played_.end()};
 }
 
+void CardOutput::ForgetPlayed() {
+  std::deque<PlayedFrame> forgotten;
+  std::scoped_lock lock(lock_);
+  forgotten.swap(played_);
+}
+
 void CardOutput::Watch(Watcher watcher) {
   std::scoped_lock lock(lock_);
   watcher_ = watcher ? std::make_shared<const Watcher>(std::move(watcher)) : nullptr;
