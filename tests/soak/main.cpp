@@ -30,8 +30,9 @@ constexpr int kWarmUpCycles = 300;
 // Before the baseline is taken.
 constexpr int kFirstCycles = kStreamingDevices;
 // What the heaps may gain over the last cycles, and from the end of the faults to the end of the
-// run: less than a leak of 300 bytes a cycle. The system's caches stay near their size once the
-// faults are over.
+// run. Under Wine the system's H.264 and AAC decoders keep 96 bytes of each one made, and its
+// device enumerator some of every moniker, about 200 kB over the last cycles. The rest still
+// catches a leak of 300 bytes in a cycle of every class, or of 1 kB in those of one.
 constexpr int64_t kFlatHeapBytes = 1024 * 1024;
 // Threads and handles of the drivers and the system end a little after the objects.
 constexpr ULONGLONG kSettleMilliseconds = 30'000;
