@@ -34,6 +34,19 @@ class LiveDs : public SimulatedDevices {
   }
   IZDDevice& Device() const { return *source->As<IZDDevice>().Get(); }
 
+  struct CameraAndMicrophone {
+    sim::dshow::Device& camera;
+    sim::dshow::Device& microphone;
+  };
+  // Plugs in a camera and a microphone and creates a source that uses both; nothing runs yet.
+  CameraAndMicrophone CreateWithCameraAndMicrophone() {
+    sim::dshow::Device& camera = Plug(Camera(L"Cam"));
+    sim::dshow::Device& microphone = Plug(Microphone(L"Mic"));
+    Create();
+    ThrowIfFailed(Device().SetDeviceConfig(Bstr(L"video=Cam audio=Mic").Get(), nullptr));
+    return {camera, microphone};
+  }
+
   // Opens a reader, which starts the source.
   void Open() { reader = source->OpenReader(); }
   // Lets the devices deliver one frame's time, and takes the frame that it completes.
@@ -136,10 +149,7 @@ TEST_F(LiveDs, DeliversTheCamerasPicturesAsLiveFrames) {
 }
 
 TEST_F(LiveDs, GivesEachFrameTheSoundOfItsTimeSpan) {
-  Plug(Camera(L"Cam"));
-  Plug(Microphone(L"Mic"));
-  Create();
-  ASSERT_OK(Device().SetDeviceConfig(Bstr(L"video=Cam audio=Mic").Get(), nullptr));
+  CreateWithCameraAndMicrophone();
   Open();
 
   std::optional<int64_t> expected;
@@ -161,10 +171,7 @@ TEST_F(LiveDs, GivesEachFrameTheSoundOfItsTimeSpan) {
 }
 
 TEST_F(LiveDs, RepeatsTheLastPictureWithItsOwnSoundWhileTheCameraStalls) {
-  sim::dshow::Device& camera = Plug(Camera(L"Cam"));
-  Plug(Microphone(L"Mic"));
-  Create();
-  ASSERT_OK(Device().SetDeviceConfig(Bstr(L"video=Cam audio=Mic").Get(), nullptr));
+  sim::dshow::Device& camera = CreateWithCameraAndMicrophone().camera;
   Open();
   FrameSnapshot last;
   for (int i = 0; i < 5; ++i) last = Next();
@@ -314,10 +321,7 @@ TEST_F(LiveDs, ClosesWhileTheGraphThreadStopsALostDevice) {
 }
 
 TEST_F(LiveDs, LetsGoOfTheDeviceWhenReleasedWhileRunning) {
-  sim::dshow::Device& camera = Plug(Camera(L"Cam"));
-  Plug(Microphone(L"Mic"));
-  Create();
-  ASSERT_OK(Device().SetDeviceConfig(Bstr(L"video=Cam audio=Mic").Get(), nullptr));
+  sim::dshow::Device& camera = CreateWithCameraAndMicrophone().camera;
   Open();
   Next();
   EXPECT_HR(source->As<IMObject_I>()->StartObject(nullptr), S_OK) << "only the receiver changes";
@@ -361,10 +365,7 @@ TEST_F(LiveDs, AppliesTheSettingsAndStartsWhenAConfiguredNameIsNotListed) {
 }
 
 TEST_F(LiveDs, DeselectsAStreamForGood) {
-  sim::dshow::Device& camera = Plug(Camera(L"Cam"));
-  sim::dshow::Device& microphone = Plug(Microphone(L"Mic"));
-  Create();
-  ASSERT_OK(Device().SetDeviceConfig(Bstr(L"video=Cam audio=Mic").Get(), nullptr));
+  const auto [camera, microphone] = CreateWithCameraAndMicrophone();
   Open();
   Next();
 
@@ -620,10 +621,7 @@ TEST_F(LiveDs, TellsAsItsFormatWhatItsFramesCarry) {
 }
 
 TEST_F(LiveDs, ForgetsTheFormatOfSoundOrPicturesThatItsFramesNoLongerCarry) {
-  Plug(Camera(L"Cam"));
-  Plug(Microphone(L"Mic"));
-  Create();
-  ASSERT_OK(Device().SetDeviceConfig(Bstr(L"video=Cam audio=Mic").Get(), nullptr));
+  CreateWithCameraAndMicrophone();
   Open();
   ASSERT_TRUE(Number(Next()));
   ASSERT_EQ(source->AudioFormat(FormatListType::Effective).channels, 2);
@@ -644,10 +642,7 @@ TEST_F(LiveDs, ForgetsTheFormatOfSoundOrPicturesThatItsFramesNoLongerCarry) {
 }
 
 TEST_F(LiveDs, KeepsTheChosenSoundFormatApartFromTheDevicesOwn) {
-  Plug(Camera(L"Cam"));
-  Plug(Microphone(L"Mic"));
-  Create();
-  ASSERT_OK(Device().SetDeviceConfig(Bstr(L"video=Cam audio=Mic").Get(), nullptr));
+  CreateWithCameraAndMicrophone();
   ASSERT_OK(source->SetAudioFormat(FormatListType::Selected, {.bits = 24}));
   EXPECT_EQ(source->AudioFormat(FormatListType::Selected).bits, 24);
   const AudioProps input = source->AudioFormat(FormatListType::Input);
