@@ -87,18 +87,19 @@ HRESULT IMDevice_I_Impl::ConfigureAll(std::wstring_view xml) {
   return S_OK;
 }
 
-HRESULT IMDevice_I_Impl::SelectDeviceByName(std::wstring_view path) {
+HRESULT IMDevice_I_Impl::SelectDeviceByName(std::wstring_view path, StoredLevels levels) {
   std::scoped_lock lock(objectLock_);
-  if (!path.empty()) return ApplyStored(path);
-  for (const XMLNodePtr& entry : NamedChildren(*config_)) ApplyStored(entry->GetName());
+  if (!path.empty()) return ApplyStored(path, levels);
+  for (const XMLNodePtr& entry : NamedChildren(*config_)) ApplyStored(entry->GetName(), levels);
   return S_OK;
 }
 
-HRESULT IMDevice_I_Impl::ApplyStored(std::wstring_view path) {
+HRESULT IMDevice_I_Impl::ApplyStored(std::wstring_view path, StoredLevels levels) {
   XMLNodePtr entry = config_->GetNode(path);
   if (!entry) entry = CreateNode(path);
   RETURN_IF_FAILED(SelectDevice(path, *entry, nullptr));
   MarkSelected(devices_->GetNode(path), *entry);
+  if (levels == StoredLevels::DeviceOnly) return S_OK;
 
   for (const XMLNodePtr& level : NamedChildren(*entry)) {
     const std::wstring below = std::wstring(path) + L"::" + level->GetName();

@@ -67,14 +67,16 @@ class IMDevice_I_Impl : public IMDevice_I, public DeviceListHooks {
   // An object without IMReceiver_I counts as none.
   void StoreReceiver(IUnknown* receiver) { receiver_.Assign(Query<IMReceiver_I>(receiver)); }
 
-  // Applies the stored configuration of a path and of the level below it; with an empty path, that
-  // of every path. Answers only for the path itself.
-  HRESULT SelectDeviceByName(std::wstring_view path = {});
+  enum class StoredLevels { DeviceAndBelow, DeviceOnly };
+  // Applies the stored configuration of a path and, unless told otherwise, of the level below it;
+  // with an empty path, that of every path. Answers only for the path itself.
+  HRESULT SelectDeviceByName(std::wstring_view path = {},
+                             StoredLevels levels = StoredLevels::DeviceAndBelow);
 
  private:
   HRESULT ConfigurePath(std::wstring_view path, std::wstring_view xml, BSTR* entryXml);
   HRESULT ConfigureAll(std::wstring_view xml);
-  HRESULT ApplyStored(std::wstring_view path);
+  HRESULT ApplyStored(std::wstring_view path, StoredLevels levels);
   XMLNodePtr FindList(std::wstring_view path) const;
 
   IZDFormat& formats_;

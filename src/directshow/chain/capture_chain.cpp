@@ -119,7 +119,7 @@ IPin* CIngrixChain::FindOutputPin(std::wstring_view pinName) const {
 
 // Configuration
 
-HRESULT CIngrixChain::Configure(std::wstring_view path, const XMLNodeImpl* node) {
+HRESULT CIngrixChain::Configure(std::wstring_view path, const XMLNodeImpl* node, HRESULT* refused) {
   RETURN_HR_IF(E_INVALIDARG, path.empty());
   if (!node) return FindRecord(path) ? RemovePin(path) : S_FALSE;
 
@@ -130,6 +130,14 @@ HRESULT CIngrixChain::Configure(std::wstring_view path, const XMLNodeImpl* node)
   const PinRecord* record = FindRecord(pinName);
   if (selectsDevice && HasDevice(pinName, *node)) return S_FALSE;
 
+  const auto settingAnswer = [&](HRESULT answer) {
+    if (!refused || SUCCEEDED(answer)) return answer;
+    *refused = answer;
+    return S_OK;
+  };
+  // Nothing takes the setting, so the sink stays as it is.
+  if (!selectsDevice && !record) return settingAnswer(kUnknownPin);
+
   const bool hadSink = sink_ != nullptr;
   if (hadSink) RETURN_IF_FAILED(DisconnectSink());
 
@@ -139,13 +147,12 @@ HRESULT CIngrixChain::Configure(std::wstring_view path, const XMLNodeImpl* node)
     RETURN_IF_FAILED(result =
                          CreateGraph(pinName, node->Get(L"moniker", L""), node->Get(L"name", L"")));
   } else {
-    RETURN_HR_IF_NULL(kUnknownPin, record);
     if (EqualsNoCase(parts[1], L"format")) result = ApplyFormatNode(*record, *node);
     if (EqualsNoCase(parts[1], L"line-in")) result = SelectLineIn(*record, *node);
     if (EqualsNoCase(parts[1], L"tv-format")) result = SetTvFormat(*record, *node);
   }
   if (hadSink && !pins_.empty()) RETURN_IF_FAILED(CreateSink());
-  return result;
+  return selectsDevice ? result : settingAnswer(result);
 }
 
 bool CIngrixChain::HasDevice(std::wstring_view pinName, const XMLNodeImpl& node) const {

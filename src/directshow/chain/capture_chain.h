@@ -36,7 +36,9 @@ class CIngrixChain {
   // A device for a pin ("video" with the device node), or one of its settings ("video::format",
   // "video::line-in", "video::tv-format").
   // A null node removes the pin. S_FALSE when the same device is chosen again.
-  HRESULT Configure(std::wstring_view path, const XMLNodeImpl* node);
+  // A setting that the device refuses, or whose pin has no device, leaves the chain whole. Given
+  // `refused`, that answer goes there, and the result fails only for a chain that must be closed.
+  HRESULT Configure(std::wstring_view path, const XMLNodeImpl* node, HRESULT* refused = nullptr);
   // Whether the pin already has the device that the node names, which Configure then keeps.
   bool HasDevice(std::wstring_view pinName, const XMLNodeImpl& node) const;
 

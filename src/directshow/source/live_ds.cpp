@@ -55,6 +55,12 @@ HRESULT GiveUnknown(IUnknown* found, IUnknown** object) {
   return found->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(object));
 }
 
+// Whether a device of the configuration has settings below it ("format" and the like).
+bool HasSettings(const XMLNodeImpl& configuration) {
+  return std::ranges::any_of(configuration.Children(),
+                             [](const XMLNodePtr& device) { return device->HasNamedChild(); });
+}
+
 // Raises a counter for as long as it lives.
 class CountedScope {
  public:
@@ -105,12 +111,7 @@ HRESULT CCoZDLiveDS::StartObject(IUnknown* receiver) try {
     StoreReceiver(receiver);
     return IMPackerImpl::SetObjectReceiver(receiver, FALSE);
   }
-  SelectDeviceByName();
-
-  if (const HRESULT created = chain_.CreateSink(); FAILED(created)) {
-    CloseChain();
-    return created;
-  }
+  RETURN_IF_FAILED(JoinConfiguredDevices());
   {
     const CountedScope detaching(detaching_);
     RETURN_IF_FAILED(chain_.Run(this));
@@ -129,6 +130,20 @@ HRESULT CCoZDLiveDS::StartObject(IUnknown* receiver) try {
   return S_OK;
 }
 CATCH_RETURN()
+
+// What the stored settings ask of the devices may be more than the sink takes, such as sound at two
+// rates. Then the devices open as they are, and the next open tries the settings again.
+HRESULT CCoZDLiveDS::JoinConfiguredDevices() {
+  SelectDeviceByName();
+  HRESULT created = chain_.CreateSink();
+  if (FAILED(created) && HasSettings(Configuration())) {
+    CloseChain();
+    SelectDeviceByName({}, StoredLevels::DeviceOnly);
+    created = chain_.CreateSink();
+  }
+  if (FAILED(created)) CloseChain();
+  return created;
+}
 
 HRESULT CCoZDLiveDS::CloseObject() try {
   std::scoped_lock lock(ObjectLock());

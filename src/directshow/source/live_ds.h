@@ -80,6 +80,8 @@ class CCoZDLiveDS : public LiveSource, public IMPackerImpl, public GraphEventRec
 
   // These run under the object lock.
   bool IsChainBuilt();
+  // Selects the configured devices and joins them to a new sink; a failure closes the chain.
+  HRESULT JoinConfiguredDevices();
   void CloseChain();
   void PublishPins();
   void ApplyOpeningFormats();

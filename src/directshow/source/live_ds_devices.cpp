@@ -204,7 +204,11 @@ HRESULT CCoZDLiveDS::SelectDevice(std::wstring_view path, XMLNodeImpl& config, B
 
   // The device that the chain keeps as it is keeps its line as well.
   const bool unchanged = chain_.HasDevice(path, config);
-  const HRESULT configured = chain_.Configure(path, &config);
+  // A setting that the device refuses, or whose stream has no device, leaves the source as it was,
+  // and only its caller hears of it: each open, which applies the stored settings again, passes it
+  // over.
+  HRESULT refused = S_OK;
+  const HRESULT configured = chain_.Configure(path, &config, &refused);
   // A chain that failed is built anew at the next open.
   if (FAILED(configured)) {
     CloseChain();
@@ -232,7 +236,7 @@ HRESULT CCoZDLiveDS::SelectDevice(std::wstring_view path, XMLNodeImpl& config, B
     *entryXml = Bstr(SaveXML(*node)).Detach();
   }
   if (was > ObjectState::Stopped) Start();
-  return S_OK;
+  return refused;
 }
 
 // A device that is built again (an open, or its return after it was lost) keeps the line that the

@@ -590,6 +590,142 @@ TEST_F(LiveDs, KeepsAStreamsSettingsWhenItSwitchesDevicesAndDropsThemWithTheStre
   EXPECT_FALSE(Configured(L"video"));
 }
 
+// A stream turned off with "<None>" keeps its settings for its next device, and the source opens
+// with the other stream alone: whichever was chosen first.
+TEST_F(LiveDs, OpensTheOtherStreamWhileOneWithoutADeviceKeepsItsSettings) {
+  Plug(Camera(L"Cam", {VideoType({kYUY2, 640, 480}), VideoType({kUYVY, 1920, 1080})}));
+  Plug(Microphone(L"Mic", {AudioType(48000, 2, 16), AudioType(44100, 1, 16)}));
+  const XMLNodePtr hd = CreateNode(L"format");
+  hd->Set(L"pixel_format", L"UYVY");
+  hd->Set(L"width", L"1920");
+  hd->Set(L"height", L"1080");
+  const XMLNodePtr mono = CreateNode(L"format");
+  mono->Set(L"channels", L"1");
+  mono->Set(L"rate", L"44100");
+  mono->Set(L"bits", L"16");
+  // Whether some of the next frames carry the stream, as the setting has it when one is given.
+  const auto carries = [&](DeviceType type, const XMLNodeImpl* setting) {
+    for (int i = 0; i < 5; ++i) {
+      const FrameSnapshot frame = Next();
+      if (type == DeviceType::Video && Number(frame)) {
+        return !setting || frame.picture.size() == 4147200u;
+      }
+      if (type == DeviceType::Audio && !frame.sound.empty()) {
+        return !setting ||
+               std::tie(frame.props.audio.channels, frame.props.audio.rate) == std::tuple(1, 44100);
+      }
+    }
+    return false;
+  };
+  struct Case {
+    const char* name;
+    DeviceType on;
+    DeviceType off;
+    const wchar_t* path;
+    const XMLNodeImpl& setting;
+  };
+  const Case cases[] = {
+      {"sound off", DeviceType::Video, DeviceType::Audio, L"audio::format", *mono},
+      {"pictures off", DeviceType::Audio, DeviceType::Video, L"video::format", *hd},
+  };
+  for (const Case& test : cases) {
+    Create();
+    ASSERT_OK(source->SetDevice(0, test.on)) << test.name;
+    ASSERT_OK(source->SetDevice(0, test.off)) << test.name;
+    ASSERT_TRUE(SUCCEEDED(Configure(test.path, test.setting))) << test.name;
+    const Texts offered = source->Devices(test.off);
+    const auto none = std::ranges::find(offered, L"<None>") - offered.begin();
+    ASSERT_OK(source->SetDevice(static_cast<int32_t>(none), test.off)) << test.name;
+    Open();
+    EXPECT_TRUE(carries(test.on, nullptr)) << test.name;
+    EXPECT_FALSE(carries(test.off, nullptr)) << test.name;
+    EXPECT_TRUE(Configured(test.path)) << test.name;
+
+    // A client that gives such a setting itself is told, and what runs goes on.
+    const XMLNodePtr named = CreateNode(L"format");
+    CopyNode(test.setting, *named);
+    named->Set(L"name", L"named");
+    EXPECT_HR(Configure(test.path, *named), VFW_E_NOT_IN_GRAPH) << test.name;
+    EXPECT_TRUE(carries(test.on, nullptr)) << test.name;
+
+    // The stream's next device takes the setting when the source opens.
+    ASSERT_OK(source->SetDevice(0, test.off)) << test.name;
+    ASSERT_OK(Device().CloseDevice());
+    Open();
+    EXPECT_TRUE(carries(test.off, &test.setting)) << test.name;
+    source.reset();
+  }
+}
+
+// A device that refuses the remembered standard shows its pictures in its own; only a client that
+// asks for a standard itself hears the refusal.
+TEST_F(LiveDs, PassesOverARememberedTvStandardThatTheNewDeviceRefuses) {
+  sim::dshow::Device& first = Plug(AnalogCard(L"First"));
+  sim::dshow::Device& second = Plug(AnalogCard(L"Second"));
+  second.Log().Fail("put_TVFormat", {.result = E_INVALIDARG});
+  ASSERT_OK(Create().SetDevice(0));
+  const XMLNodePtr pal = CreateNode(L"tv-format");
+  pal->Set(L"format-id", static_cast<int32_t>(AnalogVideo_PAL_B));
+  ASSERT_TRUE(SUCCEEDED(Configure(L"video::tv-format", *pal)));
+  Open();
+  EXPECT_TRUE(Number(Next()));
+  const std::vector<sim::Arguments> toPal = {{AnalogVideo_PAL_B}};
+  EXPECT_EQ(first.Log().Calls("put_TVFormat"), toPal);
+
+  ASSERT_OK(source->SetDevice(1));
+  ASSERT_OK(Device().CloseDevice());
+  Open();
+  EXPECT_TRUE(Number(Next()));
+  EXPECT_EQ(second.Log().Calls("put_TVFormat"), toPal) << "asked, and refused";
+
+  const XMLNodePtr ntsc = CreateNode(L"tv-format");
+  ntsc->Set(L"name", L"NTSC");
+  ntsc->Set(L"format-id", static_cast<int32_t>(AnalogVideo_NTSC_M));
+  const int64_t opened = second.Log().Count("Open");
+  EXPECT_HR(Configure(L"video::tv-format", *ntsc), E_INVALIDARG);
+  EXPECT_TRUE(Number(Next()));
+  EXPECT_EQ(second.Log().Count("Open"), opened) << "the device was not opened again";
+  EXPECT_EQ(Configured(L"video::tv-format")->Get(L"format-id", 0),
+            static_cast<int32_t>(AnalogVideo_PAL_B))
+      << "a refused standard is not stored";
+}
+
+// Settings that no type can be made of, or whose type the sink cannot take beside the other
+// inputs, leave the devices as they are, and stay for the next open.
+TEST_F(LiveDs, OpensItsDevicesAsTheyAreWhenTheirSettingsCannotBeTaken) {
+  const MediaTypeList rates = {AudioType(48000, 2, 16), AudioType(44100, 2, 16)};
+  Plug(Camera(L"Cam"));
+  Plug(Microphone(L"Mic", rates));
+  Plug(Microphone(L"Other", rates));
+  struct Case {
+    const char* name;
+    const wchar_t* path;
+    const wchar_t* attribute;
+    const wchar_t* value;
+  };
+  const Case cases[] = {
+      {"no channels", L"audio::format", L"channels", L"0"},
+      {"a rate of its own", L"audio2::format", L"rate", L"44100"},
+  };
+  for (const Case& test : cases) {
+    Create();
+    ASSERT_OK(Device().SetDeviceConfig(Bstr(L"video=Cam audio=Mic").Get(), nullptr));
+    ASSERT_OK(Configure(L"audio2", *Entry(DeviceType::Audio, L"Other", L"audio2")));
+    const XMLNodePtr format = CreateNode(L"format");
+    format->Set(test.attribute, test.value);
+    ASSERT_TRUE(SUCCEEDED(Configure(test.path, *format))) << test.name;
+    ASSERT_OK(Device().CloseDevice());
+    Open();
+    FrameSnapshot frame = Next();
+    for (int i = 0; i < 5 && frame.sound.empty(); ++i) frame = Next();
+    EXPECT_TRUE(Number(frame)) << test.name;
+    EXPECT_EQ(std::tie(frame.props.audio.channels, frame.props.audio.rate), std::tuple(4, 48000))
+        << test.name << ": both inputs in their own formats";
+    EXPECT_TRUE(Configured(test.path)) << test.name;
+    source.reset();
+  }
+}
+
 TEST_F(LiveDs, TellsAsItsFormatWhatItsFramesCarry) {
   Plug(Camera(L"Cam"));
   Plug(Microphone(L"Mic"));
