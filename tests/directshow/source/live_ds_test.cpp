@@ -657,6 +657,25 @@ TEST_F(LiveDs, OpensTheOtherStreamWhileOneWithoutADeviceKeepsItsSettings) {
   }
 }
 
+// A picture format chosen before the open is asked of the camera at once, which builds the devices
+// with their settings; a setting of the sound, which has no device, does not stand in its way.
+TEST_F(LiveDs, TakesAPictureFormatChosenBeforeTheOpenWhileTheSoundHasNoDevice) {
+  Plug(Camera(L"Cam", {VideoType({kYUY2, 640, 480}), VideoType({kUYVY, 1920, 1080})}));
+  ASSERT_OK(Create().SetDevice(0));
+  const XMLNodePtr mono = CreateNode(L"format");
+  mono->Set(L"channels", L"1");
+  ASSERT_TRUE(SUCCEEDED(Configure(L"audio::format", *mono)));
+
+  const VideoProps hd = {
+      .fourcc = kUYVY, .width = 1920, .height = 1080, .scan = Scan::Progressive, .rate = 25};
+  ASSERT_OK(source->SetVideoFormat(FormatListType::Input, hd));
+  Open();
+  const FrameSnapshot frame = Next();
+  EXPECT_EQ(frame.picture.size(), 4147200u);
+  EXPECT_TRUE(Number(frame));
+  EXPECT_TRUE(Configured(L"audio::format"));
+}
+
 // A device that refuses the remembered standard shows its pictures in its own; only a client that
 // asks for a standard itself hears the refusal.
 TEST_F(LiveDs, PassesOverARememberedTvStandardThatTheNewDeviceRefuses) {
